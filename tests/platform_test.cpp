@@ -133,6 +133,49 @@ TEST(RecordFile, StepReadsOfAFileCutShortFail)
     EXPECT_NO_THROW(reads.confirm());
 }
 
+// A run of records read at once, as a pass over a file in order reads it: the same bytes,
+// count and checks as reading them one by one, a run past the end or across a page that
+// is gone failing whole, and a run whose zero byte lies in what a cut left of the last
+// page failing when the reads are confirmed.
+TEST(RecordFile, RunsReadAsTheirRecordsOneByOne)
+{
+    TempDir dir;
+    const auto path = dir.path() / "entries";
+    std::string bytes;
+    for (int n = 1; n <= 300; ++n)  // 300 records of 61 bytes: five pages of 4 KiB
+        bytes += std::string(60, static_cast<char>('A' + n % 26)) + "\n";
+    bytes[4 * 61 + 7] = '\0';  // record 5 holds a zero byte of its own
+    writeFileBytes(path, bytes);
+    RecordFile file;
+    ASSERT_TRUE(file.open(path, 61));
+    {
+        RecordReads reads(file);
+        EXPECT_EQ(reads.records(1, 300), bytes);
+        EXPECT_EQ(reads.records(60, 10), bytes.substr(59 * 61, 10 * 61));  // across a page end
+        EXPECT_NO_THROW(reads.confirm());
+        EXPECT_THROW(reads.records(295, 7), RecordReadError);  // record 301 is not in the file
+        EXPECT_THROW(reads.records(0, 2), RecordReadError);
+        EXPECT_THROW(reads.records(1, 0), RecordReadError);
+    }
+    EXPECT_EQ(file.readCount(), 310);
+
+    // Cut within record 5's page: the run of records 1 to 3 has no zero byte and stands;
+    // the run of 4 to 6 read its zero byte from the file's own bytes, but the cut took
+    // them away, so its reads fail when confirmed.
+    std::filesystem::resize_file(path, 5 * 61 - 10);
+    {
+        RecordReads reads(file);
+        EXPECT_EQ(reads.records(1, 3), bytes.substr(0, 3 * 61));
+        EXPECT_NO_THROW(reads.confirm());
+        reads.records(4, 3);
+        EXPECT_THROW(reads.confirm(), RecordReadError);
+    }
+    {
+        RecordReads reads(file);
+        EXPECT_THROW(reads.records(1, 300), RecordReadError);  // pages gone at the end
+    }
+}
+
 // The same steps on records in memory, as tests and fuzzing hold them.
 TEST(MemoryRecordSource, StepReadsOfBytesCutShortFail)
 {

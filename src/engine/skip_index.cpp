@@ -5,7 +5,10 @@
 #include "platform/large_array.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
+#include <system_error>
+#include <thread>
 
 namespace regdisc {
 
@@ -64,10 +67,16 @@ struct SkipIndex::ChainLinks {
 
 namespace {
 
-// Entries between two questions whether the build should stop, and how far ahead of its
-// use a key is asked for.
+// Entries read at once by the pass, between two questions whether the build should stop,
+// and how far ahead of its use a key is asked for.
 constexpr std::int64_t kPassRun = 4096;
 constexpr std::int64_t kAskAhead = 16;
+
+// The threads that share the pass with the building one: one a further core, at most three.
+unsigned passHelpers()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1;
+}
 
 // Asks the processor for the memory at `p` ahead of its use; a hint only.
 inline void askAhead(const void *p)
@@ -95,25 +104,60 @@ bool SkipIndex::linkChains(const IndexWalk &walk, const KeyKindSpec &kind, Chain
     links.keys = LargeArray<char16_t>(static_cast<size_t>(count + 1) * links.width);
 
     // The entries in order: one pass over the file, which a slow medium reads without
-    // seeking.
-    RecordReads reads(detail);
-    Text entry;
-    try {
-        for (std::int64_t n = 1; n <= count; ++n) {
-            if (n % kPassRun == 0 && stopped && stopped())
-                return false;
-            recordText(reads.record(n), profile.detailN, entry);
-            const TextView key = entries.key(entry, kind);
-            std::copy(key.begin(), key.end(), links.keys.data() + static_cast<size_t>(n) * links.width);
-            const std::int64_t next = entries.next(entry, kind);
-            links.next[static_cast<size_t>(n)] = next == profile.chainEnd() ? ChainLinks::kChainEnd
-                                                 : detail.hasRecord(next)   ? static_cast<std::int32_t>(next)
-                                                                            : ChainLinks::kStop;
+    // seeking. Decoding the entries is the pass's work: runs of entries are shared out in
+    // order among a thread a core, each filling the links of its own runs, so that the
+    // file is still read from its start to its end.
+    // Runs of kPassRun entries, shorter on a small file so that it too is shared out.
+    const std::int64_t runLength = std::clamp<std::int64_t>(count / 8, 16, kPassRun);
+    std::atomic<std::int64_t> nextRun{0};
+    std::atomic<bool> failed{false}, quit{false};
+    const auto passRuns = [&](bool asks) {
+        try {
+            RecordReads reads(detail);
+            const auto length = static_cast<size_t>(detail.recordLength());
+            Text entry;
+            for (;;) {
+                const std::int64_t first = 1 + runLength * nextRun.fetch_add(1);
+                if (first > count || failed || quit)
+                    break;
+                if (asks && first > 1 && stopped && stopped()) {
+                    quit = true;
+                    break;
+                }
+                const std::int64_t run = std::min(runLength, count - first + 1);
+                const std::string_view bytes = reads.records(first, run);
+                for (std::int64_t i = 0; i < run; ++i) {
+                    const std::int64_t n = first + i;
+                    recordText(bytes.substr(static_cast<size_t>(i) * length, length), profile.detailN, entry);
+                    const TextView key = entries.key(entry, kind);
+                    std::copy(key.begin(), key.end(),
+                              links.keys.data() + static_cast<size_t>(n) * links.width);
+                    const std::int64_t next = entries.next(entry, kind);
+                    links.next[static_cast<size_t>(n)] = next == profile.chainEnd() ? ChainLinks::kChainEnd
+                                                         : detail.hasRecord(next)
+                                                             ? static_cast<std::int32_t>(next)
+                                                             : ChainLinks::kStop;
+                }
+            }
+            reads.confirm();
+        } catch (...) {
+            failed = true;  // the file changed under the pass, or no memory: nothing of it is kept
         }
-        reads.confirm();
-    } catch (const RecordReadError &) {
-        return false;  // the file changed under the pass: nothing of it is kept
+    };
+    // Threads read a file together only through lent bytes; another source is read on one.
+    const unsigned helpers = detail.lends() && count > runLength ? passHelpers() : 0;
+    std::vector<std::thread> threads;
+    try {
+        for (unsigned t = 0; t < helpers; ++t)
+            threads.emplace_back(passRuns, false);
+    } catch (const std::system_error &) {
+        // No thread to be had: the runs left are read by those started.
     }
+    passRuns(true);
+    for (std::thread &t : threads)
+        t.join();
+    if (failed || quit)
+        return false;
 
     // Each entry's key against its next entry's, in memory.
     for (std::int64_t n = 1; n <= count; ++n) {
@@ -131,7 +175,10 @@ bool SkipIndex::linkChains(const IndexWalk &walk, const KeyKindSpec &kind, Chain
 // end: at the next section's first entry, the chain's end, an entry outside the file, a
 // loop, a key going down, or the budget spent.
 struct SkipIndex::SectionWalk {
-    SectionWalk(std::int64_t start, std::int64_t end) : start(start), end(end), n(start) {}
+    SectionWalk(std::int64_t start, std::int64_t end, int keyWidth)
+        : start(start), end(end), keyWidth(static_cast<std::size_t>(std::max(keyWidth, 0))), n(start)
+    {
+    }
 
     // Takes the walk's next step; true when the walk has ended.
     bool step(const ChainLinks &links, int spacing, std::int64_t &budget)
@@ -142,17 +189,31 @@ struct SkipIndex::SectionWalk {
         if (n < 1 || n > count || !guard.visit(n) || guard.visited() > count)
             return true;
         // An entry whose numbers do not fit a point is not remembered: the walk passes it.
-        if ((position + 1) % spacing == 0 && fitsPoint(n) && fitsPoint(guard.visited()) &&
-            fitsPoint(guard.saved()))
-            points.push_back({static_cast<std::int32_t>(n), static_cast<std::int32_t>(guard.visited()),
-                              static_cast<std::int32_t>(guard.saved())});
+        if (remembers(spacing) && fitsPoint(n) && fitsPoint(guard.visited()) && fitsPoint(guard.saved()))
+            remember(links);
         n = links.next[static_cast<size_t>(n)];
         if (n == ChainLinks::kChainEnd)
             return true;
         ++position;
-        if (n > 0)
+        if (n > 0) {
             askAhead(&links.next[static_cast<size_t>(n)]);
+            if (remembers(spacing))
+                askAhead(links.key(n).data());
+        }
         return false;
+    }
+
+    // Whether the entry the walk reads next is one it remembers.
+    bool remembers(int spacing) const { return (position + 1) % spacing == 0; }
+
+    // The entry read now, with the guard as it stands and its key as the walk compares it.
+    void remember(const ChainLinks &links)
+    {
+        points.push_back({static_cast<std::int32_t>(n), static_cast<std::int32_t>(guard.visited()),
+                          static_cast<std::int32_t>(guard.saved())});
+        const TextView key = links.key(n).substr(0, keyWidth);
+        keys.append(key);
+        keys.append(keyWidth - key.size(), u' ');
     }
 
     void finish(Kind &k)
@@ -162,25 +223,17 @@ struct SkipIndex::SectionWalk {
         k.sections.push_back(
             {start, static_cast<std::uint32_t>(k.points.size()), static_cast<std::uint32_t>(points.size())});
         k.points.insert(k.points.end(), points.begin(), points.end());
+        k.keys += keys;
     }
 
     std::int64_t start, end;
+    std::size_t keyWidth;
     std::int64_t n;  // the entry read next
     std::int64_t position = 0;  // entries read before it
     ChainGuard guard;
     std::vector<Point> points;
+    Text keys;  // keyWidth characters per point
 };
-
-// The keys of the remembered entries, as the walk would compare them.
-void SkipIndex::rememberKeys(const ChainLinks &links, const KeyKindSpec &kind, Kind &k)
-{
-    k.keys.reserve(k.points.size() * static_cast<size_t>(kind.keyWidth));
-    for (const Point &p : k.points) {
-        Text key(links.key(p.entry));
-        key.resize(static_cast<size_t>(kind.keyWidth), u' ');
-        k.keys += key;
-    }
-}
 
 TextView SkipIndex::Kind::key(std::size_t point) const
 {
@@ -233,6 +286,11 @@ std::shared_ptr<const SkipIndex> SkipIndex::build(const LookupProfile &profile, 
         std::int64_t budget = 2 * entryCount + 1;
         // Several sections are walked in turns, each asking ahead for its next link, so that
         // their waits for memory overlap; each walk is still its own, in its chain's order.
+        // A section of L entries remembers L / spacing of them: the points and keys are
+        // reserved at once instead of growing (and copied) as the walks finish.
+        const auto expected = static_cast<size_t>(entryCount / index->spacing_) + starts.size();
+        k.points.reserve(expected);
+        k.keys.reserve(expected * static_cast<size_t>(std::max(kind.keyWidth, 0)));
         std::vector<std::unique_ptr<SectionWalk>> walks(kWalksInTurn);
         size_t nextSection = 0;
         bool walking = true;
@@ -244,7 +302,7 @@ std::shared_ptr<const SkipIndex> SkipIndex::build(const LookupProfile &profile, 
                 if (!w && nextSection < starts.size() && budget > 0) {
                     const size_t s = nextSection++;
                     const std::int64_t end = s + 1 < starts.size() ? starts[s + 1] : profile.chainEnd();
-                    w = std::make_unique<SectionWalk>(starts[s], end);
+                    w = std::make_unique<SectionWalk>(starts[s], end, kind.keyWidth);
                 }
                 if (!w)
                     continue;
@@ -255,15 +313,17 @@ std::shared_ptr<const SkipIndex> SkipIndex::build(const LookupProfile &profile, 
                 }
             }
         }
-        rememberKeys(links, kind, k);
         std::sort(k.sections.begin(), k.sections.end(),
                   [](const Section &a, const Section &b) { return a.start < b.start; });
         // Two BlockEntries naming one first entry walk the same way: the first is kept.
         k.sections.erase(std::unique(k.sections.begin(), k.sections.end(),
                                      [](const Section &a, const Section &b) { return a.start == b.start; }),
                          k.sections.end());
-        k.points.shrink_to_fit();
-        k.keys.shrink_to_fit();
+        // Sections cut short by damage remember fewer: what is then left over is given back.
+        if (k.points.capacity() - k.points.size() > k.points.size() / 8) {
+            k.points.shrink_to_fit();
+            k.keys.shrink_to_fit();
+        }
     }
     return index;
 }

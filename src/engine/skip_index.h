@@ -90,7 +90,6 @@ private:
     // the pass was stopped or a read failed.
     static bool linkChains(const IndexWalk &walk, const KeyKindSpec &kind, ChainLinks &links,
                            const std::function<bool()> &stopped);
-    static void rememberKeys(const ChainLinks &links, const KeyKindSpec &kind, Kind &k);
 
     int spacing_ = kDefaultSpacing;
     std::vector<Kind> kinds_;  // by KeyKind number - 1

@@ -44,6 +44,39 @@ std::string_view RecordSource::readLent(std::int64_t n, std::string_view lent, s
     return buffer;
 }
 
+std::string_view RecordSource::readRun(std::int64_t first, std::int64_t count, std::string_view lent,
+                                       std::string &buffer)
+{
+    if (count < 1 || !isOpen() || !hasRecord(first) || !hasRecord(first + count - 1))
+        throw RecordReadError("records " + std::to_string(first) + " to " +
+                              std::to_string(first + count - 1) + " are not in the file");
+    reads_.fetch_add(count, std::memory_order_relaxed);
+    const auto offset = static_cast<std::uint64_t>(first - 1) * static_cast<std::uint64_t>(length_);
+    buffer.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(length_));
+    const auto length = buffer.size();
+    const bool read = lent.empty() ? fetch(offset, buffer.data(), length) == length
+                                   : offset + length <= lent.size() &&
+                                         copyGuarded(buffer.data(), lent.data() + offset, length);
+    if (!read)
+        throw RecordReadError("records " + std::to_string(first) + " to " +
+                              std::to_string(first + count - 1) + " could not be read");
+    return buffer;
+}
+
+std::string_view RecordReads::records(std::int64_t first, std::int64_t count)
+{
+    const std::string_view bytes = source_.readRun(first, count, lent_, buffer_);
+    // A record with a zero byte may lie where a file cut short was filled with zeros: the
+    // furthest of them is what confirm() checks, as for records read one by one.
+    const size_t zero = lent_.empty() ? std::string_view::npos : bytes.rfind('\0');
+    if (zero != std::string_view::npos) {
+        const auto length = static_cast<std::uint64_t>(source_.recordLength());
+        const auto recordEnd = (static_cast<std::uint64_t>(first - 1) + zero / length + 1) * length;
+        zeroEnd_ = std::max(zeroEnd_, recordEnd);
+    }
+    return bytes;
+}
+
 std::string_view RecordReads::record(std::int64_t n)
 {
     if (lent_.empty())

@@ -93,6 +93,9 @@ private:
     // Checks that record n is in the source and counts the read; returns its offset.
     std::uint64_t beginRead(std::int64_t n);
     std::string_view readLent(std::int64_t n, std::string_view lent, std::string &buffer);
+    // Records first .. first + count - 1 into `buffer`, from `lent` when it holds bytes.
+    std::string_view readRun(std::int64_t first, std::int64_t count, std::string_view lent,
+                             std::string &buffer);
 
     std::uint64_t size_ = 0;
     int length_ = 0;
@@ -117,6 +120,10 @@ public:
     // the source lends nothing, from the source). Throws RecordReadError as
     // RecordSource::readRecord does.
     std::string_view record(std::int64_t n);
+    // Records first .. first + count - 1 as one run of count * L bytes, valid until the next
+    // read through these reads: the same checks and count as reading them one by one, one
+    // copy (or one fetch) for the run. For a pass over a file in order.
+    std::string_view records(std::int64_t first, std::int64_t count);
     // Throws RecordReadError when the source no longer holds a record read with a zero byte.
     void confirm();
 
