@@ -447,7 +447,8 @@ public:
                     const std::vector<Text> &inputs, const BatchOptions &options, int threads)
         : disc_(disc), dataSets_(dataSets), inputs_(inputs), options_(options),
           chunk_(std::max<std::size_t>(options.chunk, 1)), chunks_((inputs.size() + chunk_ - 1) / chunk_),
-          done_(chunks_.size(), false), ahead_(4 * static_cast<std::size_t>(threads))
+          done_(chunks_.size(), false), maker_(chunks_.size(), 0), spent_(static_cast<std::size_t>(threads)),
+          ahead_(4 * static_cast<std::size_t>(threads))
     {
         std::vector<std::vector<std::unique_ptr<RegisterQuery>>> owned(static_cast<size_t>(threads));
         for (auto &own : owned)
@@ -462,7 +463,7 @@ public:
             Queries queries;
             for (const auto &q : own)
                 queries.push_back(q.get());
-            threads_.emplace_back([this, queries] { work(queries); });
+            threads_.emplace_back([this, queries, t = threads_.size()] { work(queries, t); });
         }
     }
 
@@ -480,45 +481,52 @@ public:
     // Whether the threads run: otherwise the list is looked up on the caller's thread.
     bool running() const { return !threads_.empty(); }
 
-    // Input i's answer, once its chunk is done; inputs are taken in order. Rethrows what
-    // stopped a thread.
-    InputAnswer take(std::size_t i)
+    // Input i's answer, once its chunk is done; inputs are taken in order, and the answer
+    // stays until an input of another chunk is taken. Rethrows what stopped a thread.
+    const InputAnswer &take(std::size_t i)
     {
         const std::size_t c = i / chunk_;
         std::unique_lock lock(mutex_);
         if (c != taking_) {
-            chunks_[taking_] = {};  // its answers are written
+            // Its answers are written: the thread that made them frees them, as memory freed
+            // on another thread waits for the lock of the thread that allocated it.
+            spent_[maker_[taking_]].push_back(std::move(chunks_[taking_]));
             taking_ = c;
             changed_.notify_all();
         }
         changed_.wait(lock, [&] { return done_[c] || failure_; });
         if (failure_)
             std::rethrow_exception(failure_);
-        return std::move(chunks_[c][i - c * chunk_]);
+        return chunks_[c][i - c * chunk_];
     }
 
 private:
-    void work(const Queries &queries)
+    void work(const Queries &queries, std::size_t thread)
     {
         try {
             for (;;) {
                 std::size_t c = 0;
+                std::vector<std::vector<InputAnswer>> spent;
                 {
                     std::unique_lock lock(mutex_);
                     changed_.wait(
                         lock, [&] { return stop_ || next_ >= chunks_.size() || next_ < taking_ + ahead_; });
+                    spent.swap(spent_[thread]);
                     if (stop_ || next_ >= chunks_.size())
                         return;
                     c = next_++;
                 }
+                spent.clear();
                 std::vector<InputAnswer> answers;
                 const std::size_t end = std::min(inputs_.size(), (c + 1) * chunk_);
+                answers.reserve(end - c * chunk_);
                 for (std::size_t i = c * chunk_; i < end; ++i)
                     answers.push_back(answerOf(
                         dataSets_, queries, {options_.keyClass, inputs_[i], !options_.prefix}, disc_.info()));
                 std::lock_guard lock(mutex_);
                 chunks_[c] = std::move(answers);
                 done_[c] = true;
+                maker_[c] = thread;
                 changed_.notify_all();
             }
         } catch (...) {
@@ -537,6 +545,8 @@ private:
     std::vector<std::vector<std::unique_ptr<RegisterQuery>>> owned_;  // each thread's queries
     std::vector<std::vector<InputAnswer>> chunks_;
     std::vector<bool> done_;
+    std::vector<std::size_t> maker_;  // the thread that made each chunk's answers
+    std::vector<std::vector<std::vector<InputAnswer>>> spent_;  // written chunks, by the thread to free them
     const std::size_t ahead_;  // chunks a thread may start beyond the one being taken
     std::size_t next_ = 0;  // the chunk a thread takes next
     std::size_t taking_ = 0;  // the chunk whose answers are being taken
@@ -601,12 +611,12 @@ BatchSummary runBatch(const Disc &disc, const std::vector<Text> &inputs, const B
     if (threads > 1)
         parallel = std::make_unique<ParallelAnswers>(disc, dataSets, registers, inputs, options, threads);
     const Queries queries = queriesOf(registers);
+    InputAnswer alone;  // an input's answer when the list is looked up on this thread
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const Text &input = inputs[i];
-        const InputAnswer answer =
-            parallel && parallel->running()
-                ? parallel->take(i)
-                : answerOf(dataSets, queries, {options.keyClass, input, !options.prefix}, disc.info());
+        if (!parallel || !parallel->running())
+            alone = answerOf(dataSets, queries, {options.keyClass, input, !options.prefix}, disc.info());
+        const InputAnswer &answer = parallel && parallel->running() ? parallel->take(i) : alone;
         // A register that could not be opened, or whose index met damage for this input,
         // answers 無法讀取, in the registers' order.
         unreadable.clear();
