@@ -5,6 +5,7 @@
 // a skip index of files that changed since is not used. It reads no more than the entries
 // from its remembered entry on.
 #include "engine/chain_guard.h"
+#include "engine/register_query.h"
 #include "engine/skip_index.h"
 #include "test_support.h"
 
@@ -242,6 +243,56 @@ TEST(SkipIndex, IsNotUsedOnceTheFilesChange)
     }
     patchFile(detail, 0, bytes);
     EXPECT_FALSE(skip->describes(files));
+}
+
+// A run of lookups compares the files once at each end: a change in between is not seen
+// by the lookups, which still walk by the index, but by the run's end, which asks for the
+// run to be looked up again; the next run walks without the index.
+TEST(SkipIndex, ARunOfLookupsComparesTheFilesAtItsEnds)
+{
+    TempDir dir;
+    std::vector<Text> records;
+    for (int i = 0; i < 400; ++i)
+        records.push_back(makeRecord(psmDataSet(), {{"account", std::to_string(10000000000LL + i)},
+                                                    {"id", "A" + std::to_string(100000000 + i)},
+                                                    {"name", "王"}}));
+    writeTestDisc(dir.path(), {{&psmDataSet(), records, {.sectionSize = 64, .blockSize = 10}}});
+    OpenScreen open(dir.path(), psmDataSet());
+    const DataSetSpec &psm = psmDataSet();
+    RecordSource &detail = open.menu.slot(psm.detail.slot);
+    RegisterQuery query(psm.lookupProfile(),
+                        {&open.menu.slot(psm.top.slot), &detail, &open.menu.slot(psm.data.slot)});
+    query.setSkipIndex(skipIndexOf(open, psm, 8));
+    // The DetailEntries one lookup of A100000190 (record 191, late in its section) reads.
+    const auto entriesRead = [&] {
+        const auto before = detail.readCount();
+        KeyCursor cursor = query.find(1, u"A100000190", KeyMatch::Whole);
+        EXPECT_EQ(cursor.next(), KeyCursor::Step::Record);
+        EXPECT_EQ(cursor.recordNo(), 191);
+        return detail.readCount() - before;
+    };
+    const std::int64_t byIndex = 1 + 8 + 1;
+
+    query.beginSkipRun();
+    EXPECT_LE(entriesRead(), byIndex);
+    EXPECT_TRUE(query.endSkipRun());
+
+    query.beginSkipRun();
+    // The same bytes written again: the file's times change, and with them its identity.
+    const auto file = dataSetFile(dir.path(), psm, "idxd");
+    std::string bytes(61, '\0');
+    {
+        std::ifstream in(file, std::ios::binary);
+        in.read(bytes.data(), 61);
+    }
+    patchFile(file, 0, bytes);
+    EXPECT_LE(entriesRead(), byIndex);
+    EXPECT_FALSE(query.endSkipRun());
+
+    query.beginSkipRun();
+    EXPECT_GT(entriesRead(), byIndex);  // walked from the section's first entry
+    EXPECT_TRUE(query.endSkipRun());
+    EXPECT_GT(entriesRead(), byIndex);  // and so outside a run
 }
 
 // With a skip index a query reads the two index records, one remembered entry, at most the

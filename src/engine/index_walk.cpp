@@ -69,7 +69,7 @@ void IndexWalk::toKey(const KeyKindSpec &kind, TextView query, ChainPosition &po
     // A skip index may know an entry of this section whose key is below the input: the walk
     // would pass every entry up to it, so it begins there, as it would stand there.
     bool first = true;
-    if (skip_ && skip_->describes(files_))
+    if (skip_ && (skipVouched_ || skip_->describes(files_)))
         if (const SkipIndex::Point *point = skip_->below(kind, position.chainNext, query)) {
             if (!files_.detail->hasRecord(point->entry))
                 throw RecordReadError("the skip index names no entry of the file");
@@ -108,6 +108,18 @@ void IndexWalk::toKey(const KeyKindSpec &kind, TextView query, ChainPosition &po
         walk.end = End::Reached;
         return;
     }
+}
+
+void IndexWalk::beginSkipRun()
+{
+    skipVouched_ = skip_ && skip_->describes(files_);
+}
+
+bool IndexWalk::endSkipRun()
+{
+    const bool vouched = skipVouched_;
+    skipVouched_ = false;
+    return !vouched || skip_->describes(files_);
 }
 
 IndexWalk::ScanStop IndexWalk::scanIndexRecord(const KeyKindSpec &kind, TextView query, std::int64_t recordNo,

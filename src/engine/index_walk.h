@@ -69,8 +69,20 @@ public:
 
     // A skip index of these files: walks begin at its entries where it still describes the
     // files; nothing else changes.
-    void setSkipIndex(std::shared_ptr<const SkipIndex> skip) { skip_ = std::move(skip); }
+    void setSkipIndex(std::shared_ptr<const SkipIndex> skip)
+    {
+        skip_ = std::move(skip);
+        skipVouched_ = false;
+    }
     const std::shared_ptr<const SkipIndex> &skipIndex() const { return skip_; }
+
+    // A run of lookups that compare the files' identity with the skip index's once, at its
+    // beginning and at its end, instead of at every lookup. A file's change time cannot be
+    // set back, so the same identity at both ends means that the file did not change in
+    // between; when endSkipRun() says it did, the run's answers may have come from a skip
+    // index of another file and are to be looked up again (the next run walks without it).
+    void beginSkipRun();
+    bool endSkipRun();
 
 private:
     // Where the scan of a top or block record stops: at the first entry (from 0) whose key
@@ -105,6 +117,7 @@ private:
     static constexpr std::size_t kMostOrdered = 512;
     Text entry_;  // the DetailEntry just read
     std::shared_ptr<const SkipIndex> skip_;
+    bool skipVouched_ = false;  // a run's beginning found the skip index describing the files
 };
 
 // Whether the input is greater than the key under the comparison.

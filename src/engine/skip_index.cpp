@@ -223,7 +223,7 @@ struct SkipIndex::SectionWalk {
         k.sections.push_back(
             {start, static_cast<std::uint32_t>(k.points.size()), static_cast<std::uint32_t>(points.size())});
         k.points.insert(k.points.end(), points.begin(), points.end());
-        k.keys += keys;
+        k.keys.append(keys);
     }
 
     std::int64_t start, end;

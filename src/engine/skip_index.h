@@ -18,6 +18,7 @@
 #include "engine/chain_guard.h"
 #include "engine/index_walk.h"
 #include "engine/lookup_profile.h"
+#include "platform/large_array.h"
 #include "platform/record_source.h"
 #include "platform/text.h"
 
@@ -81,8 +82,9 @@ private:
         int keyWidth = 0;
         Comparison comparison = Comparison::Binary;
         std::vector<Section> sections;  // by start
-        std::vector<Point> points;
-        Text keys;  // keyWidth characters per point
+        std::vector<Point, LargeAllocator<Point>> points;
+        std::basic_string<char16_t, std::char_traits<char16_t>, LargeAllocator<char16_t>>
+            keys;  // keyWidth characters per point
         TextView key(std::size_t point) const;
     };
 

@@ -6,7 +6,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace regdisc::detail {
+namespace regdisc::large_memory {
 
 #if defined(__linux__)
 
@@ -41,4 +41,4 @@ void releaseLarge(void *memory, std::size_t)
 
 #endif
 
-}  // namespace regdisc::detail
+}  // namespace regdisc::large_memory

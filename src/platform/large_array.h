@@ -10,11 +10,11 @@
 
 namespace regdisc {
 
-namespace detail {
+namespace large_memory {
 // Memory for `bytes`, uninitialised and not yet touched; nullptr when there is none.
 void *allocateLarge(std::size_t bytes);
 void releaseLarge(void *memory, std::size_t bytes);
-}  // namespace detail
+}  // namespace large_memory
 
 template <typename T> class LargeArray {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
@@ -28,7 +28,7 @@ public:
             return;
         if (size > static_cast<std::size_t>(-1) / sizeof(T))
             throw std::bad_alloc();
-        data_ = static_cast<T *>(detail::allocateLarge(size * sizeof(T)));
+        data_ = static_cast<T *>(large_memory::allocateLarge(size * sizeof(T)));
         if (!data_)
             throw std::bad_alloc();
     }
@@ -62,12 +62,31 @@ private:
     void release()
     {
         if (data_)
-            detail::releaseLarge(data_, size_ * sizeof(T));
+            large_memory::releaseLarge(data_, size_ * sizeof(T));
         data_ = nullptr;
     }
 
     T *data_ = nullptr;
     std::size_t size_ = 0;
+};
+
+// The same memory for a container that grows to millions of elements and is then read at
+// scattered places (a skip index's remembered entries).
+template <typename T> struct LargeAllocator {
+    using value_type = T;
+    LargeAllocator() = default;
+    template <typename U> LargeAllocator(const LargeAllocator<U> &) noexcept {}
+    T *allocate(std::size_t n)
+    {
+        if (n > static_cast<std::size_t>(-1) / sizeof(T))
+            throw std::bad_alloc();
+        void *memory = large_memory::allocateLarge(n * sizeof(T));
+        if (!memory)
+            throw std::bad_alloc();
+        return static_cast<T *>(memory);
+    }
+    void deallocate(T *memory, std::size_t n) noexcept { large_memory::releaseLarge(memory, n * sizeof(T)); }
+    template <typename U> bool operator==(const LargeAllocator<U> &) const noexcept { return true; }
 };
 
 }  // namespace regdisc

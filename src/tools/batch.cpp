@@ -436,6 +436,31 @@ InputAnswer answerOf(const std::vector<const DataSetSpec *> &dataSets, const Que
     return answer;
 }
 
+// The answers of inputs [first, end). The skip indexes' files are compared once before and
+// once after the run instead of at every lookup; a run during which one changed is looked
+// up again, then without that skip index.
+std::vector<InputAnswer> answersOf(const std::vector<const DataSetSpec *> &dataSets, const Queries &queries,
+                                   const std::vector<Text> &inputs, std::size_t first, std::size_t end,
+                                   const BatchOptions &options, const DiscInfo &info)
+{
+    std::vector<InputAnswer> answers;
+    for (bool same = false; !same;) {
+        answers.clear();
+        answers.reserve(end - first);
+        for (RegisterQuery *q : queries)
+            if (q)
+                q->beginSkipRun();
+        for (std::size_t i = first; i < end; ++i)
+            answers.push_back(
+                answerOf(dataSets, queries, {options.keyClass, inputs[i], !options.prefix}, info));
+        same = true;
+        for (RegisterQuery *q : queries)
+            if (q)
+                same = q->endSkipRun() && same;
+    }
+    return answers;
+}
+
 // A list looked up on several threads. Each has queries of its own (a query keeps state
 // between its reads) over the registers' open files, whose mapped bytes they share, and
 // the skip indexes built for the list. Each thread takes the next chunk of inputs; the
@@ -517,12 +542,9 @@ private:
                     c = next_++;
                 }
                 spent.clear();
-                std::vector<InputAnswer> answers;
-                const std::size_t end = std::min(inputs_.size(), (c + 1) * chunk_);
-                answers.reserve(end - c * chunk_);
-                for (std::size_t i = c * chunk_; i < end; ++i)
-                    answers.push_back(answerOf(
-                        dataSets_, queries, {options_.keyClass, inputs_[i], !options_.prefix}, disc_.info()));
+                std::vector<InputAnswer> answers =
+                    answersOf(dataSets_, queries, inputs_, c * chunk_,
+                              std::min(inputs_.size(), (c + 1) * chunk_), options_, disc_.info());
                 std::lock_guard lock(mutex_);
                 chunks_[c] = std::move(answers);
                 done_[c] = true;
@@ -611,12 +633,17 @@ BatchSummary runBatch(const Disc &disc, const std::vector<Text> &inputs, const B
     if (threads > 1)
         parallel = std::make_unique<ParallelAnswers>(disc, dataSets, registers, inputs, options, threads);
     const Queries queries = queriesOf(registers);
-    InputAnswer alone;  // an input's answer when the list is looked up on this thread
+    // On this thread the list is looked up a few inputs at a time, so that a request to stop
+    // is seen soon even where each lookup walks a long chain.
+    constexpr std::size_t chunk = 16;
+    std::vector<InputAnswer> alone;  // their answers
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const Text &input = inputs[i];
-        if (!parallel || !parallel->running())
-            alone = answerOf(dataSets, queries, {options.keyClass, input, !options.prefix}, disc.info());
-        const InputAnswer &answer = parallel && parallel->running() ? parallel->take(i) : alone;
+        const bool onThreads = parallel && parallel->running();
+        if (!onThreads && i % chunk == 0)
+            alone = answersOf(dataSets, queries, inputs, i, std::min(inputs.size(), i + chunk), options,
+                              disc.info());
+        const InputAnswer &answer = onThreads ? parallel->take(i) : alone[i % chunk];
         // A register that could not be opened, or whose index met damage for this input,
         // answers 無法讀取, in the registers' order.
         unreadable.clear();
