@@ -87,6 +87,8 @@ public:
     void buildSkipIndex(const std::vector<int> &keyKinds = {}, int spacing = SkipIndex::kDefaultSpacing);
     void setSkipIndex(std::shared_ptr<const SkipIndex> skip) { walk_.setSkipIndex(std::move(skip)); }
     const std::shared_ptr<const SkipIndex> &skipIndex() const { return walk_.skipIndex(); }
+    // The DetailEntries of the register's index: what a skip index's build reads.
+    std::int64_t entries() const { return walk_.files().detail->recordCount(); }
     // Lookups between the two compare the skip index's file identity once at each end instead
     // of once each; false from endSkipRun(): the file changed, look the run up again.
     void beginSkipRun() { walk_.beginSkipRun(); }

@@ -579,6 +579,13 @@ private:
     std::vector<std::thread> threads_;
 };
 
+bool skipIndexPays(const BatchOptions &options, std::size_t inputs, Register &reg)
+{
+    const auto entries = static_cast<double>(reg.query().entries());
+    return inputs >= options.skipIndexFrom ||
+           (entries > 0 && static_cast<double>(inputs) * entries * entries >= options.skipIndexWorth);
+}
+
 int threadsFor(const BatchOptions &options, std::size_t inputs)
 {
     if (inputs < options.threadsFrom)
@@ -615,15 +622,14 @@ BatchSummary runBatch(const Disc &disc, const std::vector<Text> &inputs, const B
         summary.registers.push_back(std::move(r));
     }
 
-    if (inputs.size() >= options.skipIndexFrom)
-        for (const auto &reg : registers)
-            if (reg && reg->state() == RegisterState::Present) {
-                std::vector<int> kinds;
-                for (const KeyKindSpec *k : keyKindsOf(reg->spec(), options.keyClass))
-                    kinds.push_back(k->number);
-                progress.begin(u"建立索引 " + registerName(reg->spec()), 0);
-                reg->query().buildSkipIndex(kinds, options.skipSpacing);
-            }
+    for (const auto &reg : registers)
+        if (reg && reg->state() == RegisterState::Present && skipIndexPays(options, inputs.size(), *reg)) {
+            std::vector<int> kinds;
+            for (const KeyKindSpec *k : keyKindsOf(reg->spec(), options.keyClass))
+                kinds.push_back(k->number);
+            progress.begin(u"建立索引 " + registerName(reg->spec()), 0);
+            reg->query().buildSkipIndex(kinds, options.skipSpacing);
+        }
 
     std::vector<RegisterMatches> damaged(dataSets.size());  // this input's damaged lookups
     std::vector<const RegisterMatches *> unreadable;
