@@ -130,6 +130,7 @@ std::vector<Text> holders()
 }
 
 const IndexOptions kSmallSections{.sectionSize = 7, .blockSize = 5, .topEntries = 100};
+const IndexOptions kTwentyEntrySections{.sectionSize = 20, .blockSize = 5, .topEntries = 100};
 
 constexpr std::uint64_t kDetail = 61;  // psm DetailEntry: ID 0-9, account 10-20, name 21-32,
 constexpr int kRecordNo = 33, kNextId = 40, kNextAccount = 47;  // record 33-39, next 40-60
@@ -165,6 +166,7 @@ TEST(SkipIndex, AnswersAsTheWalkOnDamagedDiscs)
     const struct {
         const char *name;
         std::vector<std::pair<std::uint64_t, std::string>> patches;
+        IndexOptions sections = kSmallSections;
     } cases[] = {
         {"ID key goes down", {{30 * kDetail, "A000000000"}, {31 * kDetail, "A999999999"}}},
         // One low key in the middle of a section: the keys remembered beyond it ascend
@@ -179,10 +181,18 @@ TEST(SkipIndex, AnswersAsTheWalkOnDamagedDiscs)
         {"ID chain ends early", {{60 * kDetail + kNextId, "9999999"}}},
         {"account chain names no entry", {{70 * kDetail + kNextAccount, "0000000"}}},
         {"record number out of the file", {{80 * kDetail + kRecordNo, "0009999"}}},
+        // The pairs of entries are checked in ranges, one a thread: with two, three or four
+        // threads entries 80, 120 or 160 of the 240 end a range. A low key at the entry after
+        // each in the ID chain (records of one ID are thirteen apart), in sections of twenty
+        // that go on to the next ID after the fault, where a walk that jumped it would find
+        // the next ID.
+        {"ID key goes down after entry 80", {{92 * kDetail, "A000000000"}}, kTwentyEntrySections},
+        {"ID key goes down after entry 120", {{132 * kDetail, "A000000000"}}, kTwentyEntrySections},
+        {"ID key goes down after entry 160", {{172 * kDetail, "A000000000"}}, kTwentyEntrySections},
     };
     for (const auto &c : cases) {
         TempDir dir;
-        writeTestDisc(dir.path(), {{&psmDataSet(), records, kSmallSections}});
+        writeTestDisc(dir.path(), {{&psmDataSet(), records, c.sections}});
         const auto detail = dataSetFile(dir.path(), psmDataSet(), "idxd");
         for (const auto &[offset, bytes] : c.patches)
             patchFile(detail, offset, bytes);
@@ -192,7 +202,7 @@ TEST(SkipIndex, AnswersAsTheWalkOnDamagedDiscs)
                               std::string(c.name) + " G=" + std::to_string(spacing));
         // Built before the damage: the files are no longer the ones it describes.
         TempDir later;
-        writeTestDisc(later.path(), {{&psmDataSet(), records, kSmallSections}});
+        writeTestDisc(later.path(), {{&psmDataSet(), records, c.sections}});
         expectSameAnswers(later.path(), psmDataSet(), records, 2, std::string(c.name) + " after the build",
                           [&](const std::filesystem::path &folder) {
                               for (const auto &[offset, bytes] : c.patches)

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <functional>
 #include <limits>
 #include <system_error>
 #include <thread>
@@ -78,6 +80,37 @@ unsigned passHelpers()
     return std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1;
 }
 
+// Runs work(part, parts) on `helpers` threads and this one, parts = helpers + 1, and waits
+// for them; where no thread is to be had, the parts not started run on this one. What a
+// part throws is thrown here once all have ended.
+void shareOut(unsigned helpers, const std::function<void(unsigned, unsigned)> &work)
+{
+    const unsigned parts = helpers + 1;
+    std::vector<std::exception_ptr> failures(parts);
+    const auto run = [&](unsigned part) {
+        try {
+            work(part, parts);
+        } catch (...) {
+            failures[part] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    unsigned started = 0;
+    try {
+        for (; started < helpers; ++started)
+            threads.emplace_back(run, started + 1);
+    } catch (const std::system_error &) {
+    }
+    run(0);
+    for (unsigned part = started + 1; part < parts; ++part)
+        run(part);
+    for (std::thread &t : threads)
+        t.join();
+    for (const std::exception_ptr &failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
 // Asks the processor for the memory at `p` ahead of its use; a hint only.
 inline void askAhead(const void *p)
 {
@@ -145,28 +178,24 @@ bool SkipIndex::linkChains(const IndexWalk &walk, const KeyKindSpec &kind, Chain
         }
     };
     // Threads read a file together only through lent bytes; another source is read on one.
-    const unsigned helpers = detail.lends() && count > runLength ? passHelpers() : 0;
-    std::vector<std::thread> threads;
-    try {
-        for (unsigned t = 0; t < helpers; ++t)
-            threads.emplace_back(passRuns, false);
-    } catch (const std::system_error &) {
-        // No thread to be had: the runs left are read by those started.
-    }
-    passRuns(true);
-    for (std::thread &t : threads)
-        t.join();
+    // A thread to be had for a part only: the runs are taken as they come, by those started.
+    shareOut(detail.lends() && count > runLength ? passHelpers() : 0,
+             [&](unsigned part, unsigned) { passRuns(part == 0); });
     if (failed || quit)
         return false;
 
-    // Each entry's key against its next entry's, in memory.
-    for (std::int64_t n = 1; n <= count; ++n) {
-        if (n + kAskAhead <= count && links.next[static_cast<size_t>(n + kAskAhead)] > 0)
-            askAhead(links.key(links.next[static_cast<size_t>(n + kAskAhead)]).data());
-        std::int32_t &next = links.next[static_cast<size_t>(n)];
-        if (next > 0 && inputGreater(kind.lookup, links.key(n), links.key(next)))
-            next = ChainLinks::kStop;
-    }
+    // Each entry's key against its next entry's, in memory, the entries shared out in
+    // ranges: each thread marks the stops of its own range.
+    shareOut(count >= 64 ? passHelpers() : 0, [&](unsigned part, unsigned parts) {
+        const std::int64_t first = 1 + count * part / parts, last = count * (part + 1) / parts;
+        for (std::int64_t n = first; n <= last; ++n) {
+            if (n + kAskAhead <= last && links.next[static_cast<size_t>(n + kAskAhead)] > 0)
+                askAhead(links.key(links.next[static_cast<size_t>(n + kAskAhead)]).data());
+            std::int32_t &next = links.next[static_cast<size_t>(n)];
+            if (next > 0 && inputGreater(kind.lookup, links.key(n), links.key(next)))
+                next = ChainLinks::kStop;
+        }
+    });
     return true;
 }
 
