@@ -185,10 +185,18 @@ bool SkipIndex::linkChains(const IndexWalk &walk, const KeyKindSpec &kind, Chain
         return false;
 
     // Each entry's key against its next entry's, in memory, the entries shared out in
-    // ranges: each thread marks the stops of its own range.
+    // ranges: each thread marks the stops of its own range. A name is compared by the
+    // collator, a while on millions of entries: the building thread asks now and then
+    // whether to stop.
     shareOut(count >= 64 ? passHelpers() : 0, [&](unsigned part, unsigned parts) {
         const std::int64_t first = 1 + count * part / parts, last = count * (part + 1) / parts;
         for (std::int64_t n = first; n <= last; ++n) {
+            if ((n - first) % kPassRun == kPassRun - 1) {
+                if (part == 0 && stopped && stopped())
+                    quit = true;
+                if (quit)
+                    return;
+            }
             if (n + kAskAhead <= last && links.next[static_cast<size_t>(n + kAskAhead)] > 0)
                 askAhead(links.key(links.next[static_cast<size_t>(n + kAskAhead)]).data());
             std::int32_t &next = links.next[static_cast<size_t>(n)];
@@ -196,6 +204,8 @@ bool SkipIndex::linkChains(const IndexWalk &walk, const KeyKindSpec &kind, Chain
                 next = ChainLinks::kStop;
         }
     });
+    if (quit)
+        return false;
     return true;
 }
 
