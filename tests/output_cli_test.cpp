@@ -233,6 +233,9 @@ TEST(OutputCli, ASignalLeavesThePreviousFiles)
         process.setStandardErrorFile(terminal.name());
         process.start(REGDISC_CLI, withFolder(c.args, dir.path()));
         ASSERT_TRUE(watch.await(process)) << "no temporary file";
+        // Twice, as `timeout` sends it to the process and to its group: the second must not
+        // end the program before the first has removed its files.
+        kill(static_cast<pid_t>(process.processId()), signal);
         kill(static_cast<pid_t>(process.processId()), signal);
         ASSERT_TRUE(process.waitForFinished(60000));
         EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);

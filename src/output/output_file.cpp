@@ -177,7 +177,14 @@ void removeEverything()
 void onSignal(int signal)
 {
     const int saved = errno;
-    dying.store(true);
+    // A second signal while the first is handled (`timeout` and a terminal send one to the
+    // process and one to its group) finds the handler still in place and leaves the first
+    // to end the program: with the default action back at once, it would end it on another
+    // thread before the files were removed.
+    if (dying.exchange(true)) {
+        errno = saved;
+        return;
+    }
     if (committing.load() > 0) {
         // The commit in progress finishes, then removes the rest and ends the program.
         pendingSignal.store(signal);
@@ -185,8 +192,12 @@ void onSignal(int signal)
         return;
     }
     removeEverything();
-    // The handler was reset on entry (SA_RESETHAND): the signal raised again ends the
-    // program as soon as the handler returns.
+    // The signal raised again is held for this thread until the handler returns, and then
+    // ends the program by its default action.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(signal, &byDefault, nullptr);
     raise(signal);
     errno = saved;
 }
@@ -743,7 +754,9 @@ void removeTemporariesOnSignals()
         struct sigaction action {};
         action.sa_handler = onSignal;
         sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND;
+        // A signal that finds the program already ending returns from the handler: the
+        // system calls it interrupted go on.
+        action.sa_flags = SA_RESTART;
         sigaction(signal, &action, nullptr);
     }
 #endif
