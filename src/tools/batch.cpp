@@ -3,13 +3,11 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "tools/columns.h"
+#include "tools/list_lookups.h"
 #include "tools/record_scan.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <exception>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 namespace regdisc {
@@ -407,8 +405,6 @@ std::int64_t writeMatchRows(TableWriter &writer, const std::vector<TableColumn> 
 namespace {
 
 using Registers = std::vector<std::unique_ptr<Register>>;
-// The registers of the list as one thread looks them up: each present register's query.
-using Queries = std::vector<RegisterQuery *>;
 
 Queries queriesOf(const Registers &registers)
 {
@@ -417,167 +413,6 @@ Queries queriesOf(const Registers &registers)
         queries.push_back(reg && reg->state() == RegisterState::Present ? &reg->query() : nullptr);
     return queries;
 }
-
-// One input's answer from the registers: its matches in the registers' order, and the
-// registers (by index) whose index met damage while it was looked up.
-struct InputAnswer {
-    std::vector<HolderMatch> matches;
-    std::vector<size_t> damaged;
-};
-
-InputAnswer answerOf(const std::vector<const DataSetSpec *> &dataSets, const Queries &queries,
-                     const HolderQuery &query, const DiscInfo &info)
-{
-    InputAnswer answer;
-    for (size_t s = 0; s < queries.size(); ++s)
-        if (queries[s] && !findInRegister(*dataSets[s], *queries[s], query, info,
-                                          [&](const HolderMatch &m) { answer.matches.push_back(m); }))
-            answer.damaged.push_back(s);
-    return answer;
-}
-
-// The answers of inputs [first, end). The skip indexes' files are compared once before and
-// once after the run instead of at every lookup; a run during which one changed is looked
-// up again, then without that skip index.
-std::vector<InputAnswer> answersOf(const std::vector<const DataSetSpec *> &dataSets, const Queries &queries,
-                                   const std::vector<Text> &inputs, std::size_t first, std::size_t end,
-                                   const BatchOptions &options, const DiscInfo &info)
-{
-    std::vector<InputAnswer> answers;
-    for (bool same = false; !same;) {
-        answers.clear();
-        answers.reserve(end - first);
-        for (RegisterQuery *q : queries)
-            if (q)
-                q->beginSkipRun();
-        for (std::size_t i = first; i < end; ++i)
-            answers.push_back(
-                answerOf(dataSets, queries, {options.keyClass, inputs[i], !options.prefix}, info));
-        same = true;
-        for (RegisterQuery *q : queries)
-            if (q)
-                same = q->endSkipRun() && same;
-    }
-    return answers;
-}
-
-// A list looked up on several threads. Each has queries of its own (a query keeps state
-// between its reads) over the registers' open files, whose mapped bytes they share, and
-// the skip indexes built for the list. Each thread takes the next chunk of inputs; the
-// answers are taken in the list's order, and the threads keep at most a few chunks ahead
-// of the taker, so that the answers waiting stay few.
-class ParallelAnswers {
-public:
-    ParallelAnswers(const Disc &disc, const std::vector<const DataSetSpec *> &dataSets, Registers &registers,
-                    const std::vector<Text> &inputs, const BatchOptions &options, int threads)
-        : disc_(disc), dataSets_(dataSets), inputs_(inputs), options_(options),
-          chunk_(std::max<std::size_t>(options.chunk, 1)), chunks_((inputs.size() + chunk_ - 1) / chunk_),
-          done_(chunks_.size(), false), maker_(chunks_.size(), 0), spent_(static_cast<std::size_t>(threads)),
-          ahead_(4 * static_cast<std::size_t>(threads))
-    {
-        std::vector<std::vector<std::unique_ptr<RegisterQuery>>> owned(static_cast<size_t>(threads));
-        for (auto &own : owned)
-            for (const auto &reg : registers) {
-                own.push_back(reg && reg->state() == RegisterState::Present ? reg->anotherQuery() : nullptr);
-                // Files read otherwise than through a mapping: one thread looks the list up.
-                if (reg && reg->state() == RegisterState::Present && !own.back())
-                    return;
-            }
-        owned_ = std::move(owned);
-        for (const auto &own : owned_) {
-            Queries queries;
-            for (const auto &q : own)
-                queries.push_back(q.get());
-            threads_.emplace_back([this, queries, t = threads_.size()] { work(queries, t); });
-        }
-    }
-
-    ~ParallelAnswers()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        changed_.notify_all();
-        for (std::thread &t : threads_)
-            t.join();
-    }
-
-    // Whether the threads run: otherwise the list is looked up on the caller's thread.
-    bool running() const { return !threads_.empty(); }
-
-    // Input i's answer, once its chunk is done; inputs are taken in order, and the answer
-    // stays until an input of another chunk is taken. Rethrows what stopped a thread.
-    const InputAnswer &take(std::size_t i)
-    {
-        const std::size_t c = i / chunk_;
-        std::unique_lock lock(mutex_);
-        if (c != taking_) {
-            // Its answers are written: the thread that made them frees them, as memory freed
-            // on another thread waits for the lock of the thread that allocated it.
-            spent_[maker_[taking_]].push_back(std::move(chunks_[taking_]));
-            taking_ = c;
-            changed_.notify_all();
-        }
-        changed_.wait(lock, [&] { return done_[c] || failure_; });
-        if (failure_)
-            std::rethrow_exception(failure_);
-        return chunks_[c][i - c * chunk_];
-    }
-
-private:
-    void work(const Queries &queries, std::size_t thread)
-    {
-        try {
-            for (;;) {
-                std::size_t c = 0;
-                std::vector<std::vector<InputAnswer>> spent;
-                {
-                    std::unique_lock lock(mutex_);
-                    changed_.wait(
-                        lock, [&] { return stop_ || next_ >= chunks_.size() || next_ < taking_ + ahead_; });
-                    spent.swap(spent_[thread]);
-                    if (stop_ || next_ >= chunks_.size())
-                        return;
-                    c = next_++;
-                }
-                spent.clear();
-                std::vector<InputAnswer> answers =
-                    answersOf(dataSets_, queries, inputs_, c * chunk_,
-                              std::min(inputs_.size(), (c + 1) * chunk_), options_, disc_.info());
-                std::lock_guard lock(mutex_);
-                chunks_[c] = std::move(answers);
-                done_[c] = true;
-                maker_[c] = thread;
-                changed_.notify_all();
-            }
-        } catch (...) {
-            std::lock_guard lock(mutex_);
-            if (!failure_)
-                failure_ = std::current_exception();
-            changed_.notify_all();
-        }
-    }
-
-    const Disc &disc_;
-    const std::vector<const DataSetSpec *> &dataSets_;
-    const std::vector<Text> &inputs_;
-    const BatchOptions &options_;
-    const std::size_t chunk_;
-    std::vector<std::vector<std::unique_ptr<RegisterQuery>>> owned_;  // each thread's queries
-    std::vector<std::vector<InputAnswer>> chunks_;
-    std::vector<bool> done_;
-    std::vector<std::size_t> maker_;  // the thread that made each chunk's answers
-    std::vector<std::vector<std::vector<InputAnswer>>> spent_;  // written chunks, by the thread to free them
-    const std::size_t ahead_;  // chunks a thread may start beyond the one being taken
-    std::size_t next_ = 0;  // the chunk a thread takes next
-    std::size_t taking_ = 0;  // the chunk whose answers are being taken
-    bool stop_ = false;
-    std::exception_ptr failure_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::thread> threads_;
-};
 
 bool skipIndexPays(const BatchOptions &options, std::size_t inputs, Register &reg)
 {
