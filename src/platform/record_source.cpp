@@ -14,12 +14,24 @@ void RecordSource::setShape(std::uint64_t sizeBytes, int recordLength)
     reads_ = 0;
 }
 
-std::uint64_t RecordSource::beginRead(std::int64_t n)
+namespace {
+
+// "record 7", "records 7 to 9": what a failed read names.
+std::string recordsNamed(std::int64_t first, std::int64_t count)
 {
-    if (!isOpen() || !hasRecord(n))
-        throw RecordReadError("record " + std::to_string(n) + " is not in the file");
-    reads_.fetch_add(1, std::memory_order_relaxed);
-    return static_cast<std::uint64_t>(n - 1) * static_cast<std::uint64_t>(length_);
+    return count == 1 ? "record " + std::to_string(first)
+                      : "records " + std::to_string(first) + " to " + std::to_string(first + count - 1);
+}
+
+}  // namespace
+
+std::uint64_t RecordSource::beginRead(std::int64_t first, std::int64_t count)
+{
+    if (count < 1 || !isOpen() || !hasRecord(first) || !hasRecord(first + count - 1))
+        throw RecordReadError(recordsNamed(first, count) + (count == 1 ? " is" : " are") +
+                              " not in the file");
+    reads_.fetch_add(count, std::memory_order_relaxed);
+    return static_cast<std::uint64_t>(first - 1) * static_cast<std::uint64_t>(length_);
 }
 
 std::string_view RecordSource::readRecord(std::int64_t n)
@@ -32,34 +44,19 @@ std::string_view RecordSource::readRecord(std::int64_t n)
     return buffer_;
 }
 
-// Record n copied out of the lent bytes under the guard: a page gone from a file's mapping
+// Records copied out of the lent bytes under the guard: a page gone from a file's mapping
 // (the file cut short, a failed medium) fails the read instead of ending the program.
-std::string_view RecordSource::readLent(std::int64_t n, std::string_view lent, std::string &buffer)
-{
-    const auto offset = beginRead(n);
-    buffer.resize(static_cast<std::size_t>(length_));
-    const auto length = buffer.size();
-    if (offset + length > lent.size() || !copyGuarded(buffer.data(), lent.data() + offset, length))
-        throw RecordReadError("record " + std::to_string(n) + " could not be read");
-    return buffer;
-}
-
 std::string_view RecordSource::readRun(std::int64_t first, std::int64_t count, std::string_view lent,
                                        std::string &buffer)
 {
-    if (count < 1 || !isOpen() || !hasRecord(first) || !hasRecord(first + count - 1))
-        throw RecordReadError("records " + std::to_string(first) + " to " +
-                              std::to_string(first + count - 1) + " are not in the file");
-    reads_.fetch_add(count, std::memory_order_relaxed);
-    const auto offset = static_cast<std::uint64_t>(first - 1) * static_cast<std::uint64_t>(length_);
+    const auto offset = beginRead(first, count);
     buffer.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(length_));
     const auto length = buffer.size();
     const bool read = lent.empty() ? fetch(offset, buffer.data(), length) == length
                                    : offset + length <= lent.size() &&
                                          copyGuarded(buffer.data(), lent.data() + offset, length);
     if (!read)
-        throw RecordReadError("records " + std::to_string(first) + " to " +
-                              std::to_string(first + count - 1) + " could not be read");
+        throw RecordReadError(recordsNamed(first, count) + " could not be read");
     return buffer;
 }
 
@@ -79,13 +76,7 @@ std::string_view RecordReads::records(std::int64_t first, std::int64_t count)
 
 std::string_view RecordReads::record(std::int64_t n)
 {
-    if (lent_.empty())
-        return source_.readRecord(n);
-    const std::string_view bytes = source_.readLent(n, lent_, buffer_);
-    if (bytes.find('\0') != std::string_view::npos)
-        zeroEnd_ =
-            std::max(zeroEnd_, static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(bytes.size()));
-    return bytes;
+    return lent_.empty() ? source_.readRecord(n) : records(n, 1);
 }
 
 void RecordReads::confirm()

@@ -90,9 +90,9 @@ protected:
 
 private:
     friend class RecordReads;
-    // Checks that record n is in the source and counts the read; returns its offset.
-    std::uint64_t beginRead(std::int64_t n);
-    std::string_view readLent(std::int64_t n, std::string_view lent, std::string &buffer);
+    // Checks that records first .. first + count - 1 are in the source and counts their
+    // reads; returns the first one's offset.
+    std::uint64_t beginRead(std::int64_t first, std::int64_t count = 1);
     // Records first .. first + count - 1 into `buffer`, from `lent` when it holds bytes.
     std::string_view readRun(std::int64_t first, std::int64_t count, std::string_view lent,
                              std::string &buffer);
