@@ -2,6 +2,7 @@
 
 #include "engine/index_layout.h"
 #include "engine/record_text.h"
+#include "platform/cores.h"
 #include "platform/large_array.h"
 
 #include <algorithm>
@@ -74,10 +75,10 @@ namespace {
 constexpr std::int64_t kPassRun = 4096;
 constexpr std::int64_t kAskAhead = 16;
 
-// The threads that share the pass with the building one: one a further core, at most three.
+// The threads that share the build's work with the building one.
 unsigned passHelpers()
 {
-    return std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1;
+    return threadsACore() - 1;
 }
 
 // Runs work(part, parts) on `helpers` threads and this one, parts = helpers + 1, and waits

@@ -1,6 +1,7 @@
 #include "tools/batch.h"
 
 #include "platform/codepage.h"
+#include "platform/cores.h"
 #include "platform/paths.h"
 #include "tools/columns.h"
 #include "tools/list_lookups.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <thread>
 
 namespace regdisc {
 
@@ -427,7 +427,7 @@ int threadsFor(const BatchOptions &options, std::size_t inputs)
         return 1;
     if (options.threads > 0)
         return options.threads;
-    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    return static_cast<int>(threadsACore());
 }
 
 }  // namespace
