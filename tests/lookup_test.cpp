@@ -213,11 +213,7 @@ TEST(DecimalFlag, QuantitiesFollowTheDiscInformationAtDisplayTime)
 TEST(Reads, OnlyWhatTheIndexDesignates)
 {
     TempDir dir;
-    std::vector<Text> records;
-    for (int i = 0; i < 400; ++i)
-        records.push_back(makeRecord(psmDataSet(), {{"account", std::to_string(10000000000LL + i)},
-                                                    {"id", "A" + std::to_string(100000000 + i)},
-                                                    {"name", "王"}}));
+    const std::vector<Text> records = ascendingHolders(400);
     writeTestDisc(dir.path(), {{&psmDataSet(), records, {.sectionSize = 8, .blockSize = 10}}});
     OpenScreen open(dir.path(), psmDataSet());
     ASSERT_EQ(open.query(kId, "A100000205"), LookupOutcome::Shown);

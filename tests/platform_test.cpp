@@ -15,6 +15,20 @@
 using namespace regdisc;
 using namespace regdisc::test;
 
+namespace {
+
+// 300 records of 61 bytes, five pages of 4 KiB; record 5 holds a zero byte of its own.
+std::string fivePagesOfRecords()
+{
+    std::string bytes;
+    for (int n = 1; n <= 300; ++n)
+        bytes += std::string(60, static_cast<char>('A' + n % 26)) + "\n";
+    bytes[4 * 61 + 7] = '\0';
+    return bytes;
+}
+
+}  // namespace
+
 TEST(CodePage, DecodesSingleAndDoubleByteCharacters)
 {
     EXPECT_EQ(u8(decodeCp950("A\xa4\x40\xa1\x40z")), "A一　z");
@@ -89,10 +103,7 @@ TEST(RecordFile, StepReadsOfAFileCutShortFail)
 {
     TempDir dir;
     const auto path = dir.path() / "entries";
-    std::string bytes;
-    for (int n = 1; n <= 300; ++n)  // 300 records of 61 bytes: five pages of 4 KiB
-        bytes += std::string(60, static_cast<char>('A' + n % 26)) + "\n";
-    bytes[4 * 61 + 7] = '\0';  // record 5 holds a zero byte of its own
+    const std::string bytes = fivePagesOfRecords();
     writeFileBytes(path, bytes);
     RecordFile file;
     ASSERT_TRUE(file.open(path, 61));
@@ -141,10 +152,7 @@ TEST(RecordFile, RunsReadAsTheirRecordsOneByOne)
 {
     TempDir dir;
     const auto path = dir.path() / "entries";
-    std::string bytes;
-    for (int n = 1; n <= 300; ++n)  // 300 records of 61 bytes: five pages of 4 KiB
-        bytes += std::string(60, static_cast<char>('A' + n % 26)) + "\n";
-    bytes[4 * 61 + 7] = '\0';  // record 5 holds a zero byte of its own
+    const std::string bytes = fivePagesOfRecords();
     writeFileBytes(path, bytes);
     RecordFile file;
     ASSERT_TRUE(file.open(path, 61));

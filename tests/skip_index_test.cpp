@@ -129,6 +129,18 @@ std::vector<Text> holders()
     return records;
 }
 
+// The DetailIndexFile's first entry written again with the same bytes: the file's times
+// change, and with them its identity.
+void rewriteFirstEntry(const std::filesystem::path &detail)
+{
+    std::string bytes(61, '\0');
+    {
+        std::ifstream in(detail, std::ios::binary);
+        in.read(bytes.data(), 61);
+    }
+    patchFile(detail, 0, bytes);
+}
+
 const IndexOptions kSmallSections{.sectionSize = 7, .blockSize = 5, .topEntries = 100};
 const IndexOptions kTwentyEntrySections{.sectionSize = 20, .blockSize = 5, .topEntries = 100};
 
@@ -244,14 +256,7 @@ TEST(SkipIndex, IsNotUsedOnceTheFilesChange)
                              &open.menu.slot(psmDataSet().data.slot)};
     EXPECT_TRUE(skip->describes(files));
     EXPECT_GT(skip->points(), 0);
-    // The same bytes written again: the file's times change, and with them its identity.
-    const auto detail = dataSetFile(dir.path(), psmDataSet(), "idxd");
-    std::string bytes(61, '\0');
-    {
-        std::ifstream in(detail, std::ios::binary);
-        in.read(bytes.data(), 61);
-    }
-    patchFile(detail, 0, bytes);
+    rewriteFirstEntry(dataSetFile(dir.path(), psmDataSet(), "idxd"));
     EXPECT_FALSE(skip->describes(files));
 }
 
@@ -261,11 +266,7 @@ TEST(SkipIndex, IsNotUsedOnceTheFilesChange)
 TEST(SkipIndex, ARunOfLookupsComparesTheFilesAtItsEnds)
 {
     TempDir dir;
-    std::vector<Text> records;
-    for (int i = 0; i < 400; ++i)
-        records.push_back(makeRecord(psmDataSet(), {{"account", std::to_string(10000000000LL + i)},
-                                                    {"id", "A" + std::to_string(100000000 + i)},
-                                                    {"name", "王"}}));
+    const std::vector<Text> records = ascendingHolders(400);
     writeTestDisc(dir.path(), {{&psmDataSet(), records, {.sectionSize = 64, .blockSize = 10}}});
     OpenScreen open(dir.path(), psmDataSet());
     const DataSetSpec &psm = psmDataSet();
@@ -288,14 +289,7 @@ TEST(SkipIndex, ARunOfLookupsComparesTheFilesAtItsEnds)
     EXPECT_TRUE(query.endSkipRun());
 
     query.beginSkipRun();
-    // The same bytes written again: the file's times change, and with them its identity.
-    const auto file = dataSetFile(dir.path(), psm, "idxd");
-    std::string bytes(61, '\0');
-    {
-        std::ifstream in(file, std::ios::binary);
-        in.read(bytes.data(), 61);
-    }
-    patchFile(file, 0, bytes);
+    rewriteFirstEntry(dataSetFile(dir.path(), psm, "idxd"));
     EXPECT_LE(entriesRead(), byIndex);
     EXPECT_FALSE(query.endSkipRun());
 
@@ -310,11 +304,7 @@ TEST(SkipIndex, ARunOfLookupsComparesTheFilesAtItsEnds)
 TEST(SkipIndex, ReadsOnlyWhatTheIndexDesignatesOrItVerified)
 {
     TempDir dir;
-    std::vector<Text> records;
-    for (int i = 0; i < 400; ++i)
-        records.push_back(makeRecord(psmDataSet(), {{"account", std::to_string(10000000000LL + i)},
-                                                    {"id", "A" + std::to_string(100000000 + i)},
-                                                    {"name", "王"}}));
+    const std::vector<Text> records = ascendingHolders(400);
     writeTestDisc(dir.path(), {{&psmDataSet(), records, {.sectionSize = 64, .blockSize = 10}}});
     OpenScreen open(dir.path(), psmDataSet());
     const DataSetSpec &psm = psmDataSet();

@@ -53,6 +53,16 @@ Text makeRecord(const DataSetSpec &spec, const std::map<std::string, std::string
     return record.text();
 }
 
+std::vector<Text> ascendingHolders(int count)
+{
+    std::vector<Text> records;
+    for (int i = 0; i < count; ++i)
+        records.push_back(makeRecord(psmDataSet(), {{"account", std::to_string(10000000000LL + i)},
+                                                    {"id", "A" + std::to_string(100000000 + i)},
+                                                    {"name", "王"}}));
+    return records;
+}
+
 DiscInfo testDiscInfo(std::string decimalFlag)
 {
     return {u"T01", u"測試公司", u"113/12/06", t(decimalFlag), u"113/12/09"};

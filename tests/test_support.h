@@ -43,6 +43,10 @@ Text t(std::string_view utf8);
 // A DataFile record text of the data set with the fields named by their meaning.
 Text makeRecord(const DataSetSpec &spec, const std::map<std::string, std::string> &values);
 
+// Holder records 1 .. count whose accounts (10000000000 + i) and IDs (A100000000 + i)
+// ascend with the record number, all named 王: record 191 holds A100000190.
+std::vector<Text> ascendingHolders(int count);
+
 // The disc information of the test discs.
 DiscInfo testDiscInfo(std::string decimalFlag = "N");
 
