@@ -315,3 +315,42 @@ TEST(OversizedFile, IsReadOnlyAsFarAsTheIndexReaches)
     EXPECT_EQ(stats.state, RegisterState::Unreadable);
     EXPECT_EQ(u8(stats.message), "資料檔有 4,294,967,306 筆，超過索引所能指向的 9,999,999 筆");
 }
+
+TEST(DamagedEntry, WhereAWalkStopsOnAMalformedEntryTheRegisterIsUnreadableNotWithoutMatch)
+{
+    TempDir dir;
+    writeHolderDisc(dir.path());
+    // The ID chain runs 1, 4, 2, 3, 5; entry 2 (A223456789, record 2) gets a raised key and a
+    // record number that is no number (bytes 34-40: after the ID, the account and the
+    // twelve bytes of the name key), its link left as it was.
+    const auto idxd = dataSetFile(dir.path(), psmDataSet(), "idxd");
+    patchFile(idxd, 1 * kPsmDetail, "Z999999999");
+    patchFile(idxd, 1 * kPsmDetail + 33, "00A0002");
+    const Disc disc = openDisc(dir);
+    NoProgress progress;
+    const struct {
+        const char *input;
+        bool exact;
+        std::vector<std::int64_t> found;
+    } cases[] = {
+        // 次筆 from A123456789's records steps onto the damaged entry.
+        {"A", false, {1, 4}},
+        // The block names the damaged entry as the start of A223456789's walk.
+        {"A223456789", true, {}},
+    };
+    for (const auto &c : cases) {
+        const auto results = findHolder(disc, {KeyClass::Id, t(c.input), c.exact}, {&psmDataSet()}, progress);
+        EXPECT_EQ(records(results[0]), c.found) << c.input;
+        EXPECT_EQ(outcomeOf(results[0]), RegisterOutcome::Unreadable) << c.input;
+        EXPECT_EQ(u8(results[0].message), "MSG_1_99:資料燒錄錯誤 !") << c.input;
+    }
+    // Intact holders whose walks do not stop on it are found as before.
+    const auto sound = findHolder(disc, {KeyClass::Id, u"B123456789", true}, {&psmDataSet()}, progress);
+    EXPECT_EQ(records(sound[0]), (std::vector<std::int64_t>{3}));
+    EXPECT_EQ(outcomeOf(sound[0]), RegisterOutcome::Found);
+
+    const std::vector<std::string> rows = batchRows(dir, {u"A223456789"});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], "A223456789␟無法讀取␟psm␟證券所有人名冊␟␟␟␟␟␟␟␟␟␟"
+                       "MSG_1_99:資料燒錄錯誤 !（查詢此值時索引損壞，結果不完整）");
+}

@@ -80,8 +80,26 @@ struct DetailEntryLayout {
     {
         return wholeNumber(fieldView(entry, kind.nextPos, pointerWidth));
     }
+    // Every number of an index is the pointer width's decimal digits: an entry whose record
+    // number or next-pointer of `kind` is anything else is damaged, whatever its key says.
+    bool numbersWellFormed(TextView entry, const KeyKindSpec &kind) const
+    {
+        return allDigits(fieldView(entry, recordNoPos, pointerWidth)) &&
+               allDigits(fieldView(entry, kind.nextPos, pointerWidth));
+    }
 
     int pointerWidth, recordNoPos;
+
+private:
+    bool allDigits(TextView number) const
+    {
+        if (number.size() != static_cast<size_t>(pointerWidth))
+            return false;
+        for (char16_t c : number)
+            if (c < u'0' || c > u'9')
+                return false;
+        return true;
+    }
 };
 
 }  // namespace regdisc

@@ -68,8 +68,10 @@ bool KeyCursor::nextCandidate(RecordReads &top, RecordReads &detail)
         started_ = true;
         IndexWalk::Walk walk;
         walk_.toKey(kind_, typed_, position_, top, detail, walk);
-        return walk.end == IndexWalk::End::Reached &&
-               beginsWith(kind_.lookup, kind_, position_.heldEntry, typed_);
+        if (walk.end != IndexWalk::End::Reached)
+            return false;
+        requireWellFormed();
+        return beginsWith(kind_.lookup, kind_, position_.heldEntry, typed_);
     }
     // 次筆: the entry after the one held, when it begins with the typed text as the
     // look-ahead compares.
@@ -82,7 +84,17 @@ bool KeyCursor::nextCandidate(RecordReads &top, RecordReads &detail)
         throw RecordReadError("the chain's keys go down");
     position_.heldEntry = std::move(entry);
     position_.heldNo = next;
+    requireWellFormed();
     return beginsWith(kind_.lookAhead, kind_, position_.heldEntry, typed_);
+}
+
+// The entry a step stops at decides the answer: where its own numbers are not numbers, a
+// key that does not begin with the input may be the damage and not the end of the matches,
+// so the register is unreadable rather than without a match.
+void KeyCursor::requireWellFormed() const
+{
+    if (!walk_.entries().numbersWellFormed(position_.heldEntry, kind_))
+        throw RecordReadError("a DetailEntry's numbers are not digits");
 }
 
 bool KeyCursor::fieldMatches() const

@@ -50,6 +50,7 @@ private:
     // The next entry of the chain that begins with the typed text; false at the end.
     bool nextCandidate(RecordReads &top, RecordReads &detail);
     bool fieldMatches() const;
+    void requireWellFormed() const;
 
     IndexWalk &walk_;
     const KeyKindSpec &kind_;
