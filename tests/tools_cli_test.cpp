@@ -324,3 +324,37 @@ TEST(ToolsCli, SampleAfterWritesTheNextBookClosure)
     EXPECT_EQ(cli({"sample", text(dir.path() / "x"), "--after", text(dir.path() / "none")}).status, 2);
     EXPECT_EQ(cli({"sample", text(dir.path() / "y"), "--after", before, "--decimal-flag", "Y"}).status, 2);
 }
+
+// Each KeyKind has its own chain through the same DetailEntries: the check counts a
+// chain's defects under the KeyKind they are in, so no count can exceed the entries and
+// the clerk sees which lookups suffer.
+TEST(ToolsCli, CheckCountsChainDefectsPerKeyKind)
+{
+    TempDir dir;
+    writeHolderDisc(dir.path());
+    // DetailEntries of 61 bytes: the ID chain's next-pointer at 40. Entry 1 now skips
+    // entry 4 on the ID chain; 林 (AA 4C) for 陳 in record 3's name makes entry 3's name key
+    // differ from its record, its ID and account keys still equal.
+    patchFile(dataSetFile(dir.path(), psmDataSet(), "idxd"), 40, "0000002");
+    patchFile(dataSetFile(dir.path(), psmDataSet(), "data"), 2 * 494 + 11, "\xAA\x4C");
+
+    const CliRun run = cli({"check", text(dir.path())});
+    EXPECT_EQ(run.status, 1);
+    const QStringList lines = run.out.split('\n');
+    EXPECT_TRUE(lines.contains("  明細索引不在鏈結上 (chain-coverage) 依 統一編號: 1 處，idxd 第 4 筆"))
+        << run.out.toStdString();
+    EXPECT_TRUE(lines.contains("  索引鍵與資料不符 (key-mismatch) 依 中文戶名: 1 處，idxd 第 3 筆"))
+        << run.out.toStdString();
+
+    const CliRun json = cli({"check", text(dir.path()), "--json"});
+    const QJsonArray defects = json.json()["registers"].toArray()[0].toObject()["defects"].toArray();
+    // The ID block naming entry 4 now names an entry its chain never reaches.
+    ASSERT_EQ(defects.size(), 3) << json.out.toStdString();
+    const std::pair<const char *, int> expected[] = {
+        {"block-start", 1}, {"chain-coverage", 1}, {"key-mismatch", 3}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(defects[i].toObject()["defect"].toString(), expected[i].first);
+        EXPECT_EQ(defects[i].toObject()["keyKind"].toInt(), expected[i].second);
+    }
+    EXPECT_EQ(defects[1].toObject()["keyCaption"].toString(), "依 統一編號");
+}

@@ -81,6 +81,10 @@ int runCheck(const QStringList &args)
                                {"first", first}};
             if (!d.detail.empty())
                 defect.insert("detail", qs(d.detail));
+            if (d.keyKind) {
+                defect.insert("keyKind", d.keyKind->number);
+                defect.insert("keyCaption", qs(d.keyKind->caption));
+            }
             defects.append(defect);
         }
         o.insert("defects", defects);
@@ -100,10 +104,11 @@ int runCheck(const QStringList &args)
         printLine(line.trimmed());
         for (const DefectCount &d : r.defects) {
             const DefectInfo &info = defectInfo(d.defect);
-            QString defectLine = QString("  %1 (%2): %3 處，%4 第 %5 筆")
+            const QString kind = d.keyKind ? " " + qs(d.keyKind->caption) : QString();
+            QString defectLine = QString("  %1 (%2)%6: %3 處，%4 第 %5 筆")
                                      .arg(qs(info.text), QString::fromLatin1(info.code))
                                      .arg(d.count)
-                                     .arg(QString::fromLatin1(fileName(d.file)), examples(d));
+                                     .arg(QString::fromLatin1(fileName(d.file)), examples(d), kind);
             if (!d.detail.empty())
                 defectLine += "；" + qs(d.detail);
             printTextLine(tx(defectLine));

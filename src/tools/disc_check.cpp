@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <system_error>
+#include <tuple>
 #include <unordered_map>
 
 namespace regdisc {
@@ -45,16 +46,20 @@ const std::vector<DefectInfo> kDefects{
     {DefectClass::BeyondIndex, "beyond-index", u"筆數超過索引所能指向", CheckedFile::Data},
 };
 
-// Collects the defects of one register: a count per class and file, and the first few
-// record numbers, each once, in ascending order.
+// Collects the defects of one register: a count per class, file and KeyKind, and the
+// first few record numbers, each once, in ascending order. A chain's defects are counted
+// per KeyKind: each KeyKind has its own chain through the same DetailEntries, so one sum
+// over them could exceed the entries and would not say which lookups suffer.
 class Defects {
 public:
-    void add(DefectClass defect, std::int64_t recordNo, std::optional<CheckedFile> file = std::nullopt)
+    void add(DefectClass defect, std::int64_t recordNo, const KeyKindSpec *kind = nullptr,
+             std::optional<CheckedFile> file = std::nullopt)
     {
         const CheckedFile in = file.value_or(defectInfo(defect).file);
-        DefectCount &d = found_[{defect, in}];
+        DefectCount &d = found_[{defect, in, kind ? kind->number : 0}];
         d.defect = defect;
         d.file = in;
+        d.keyKind = kind;
         ++d.count;
         const auto at = std::lower_bound(d.first.begin(), d.first.end(), recordNo);
         if (at != d.first.end() && *at == recordNo)
@@ -67,8 +72,8 @@ public:
     void addCount(DefectClass defect, CheckedFile file, std::int64_t count, std::int64_t firstRecord,
                   Text detail)
     {
-        add(defect, firstRecord, file);
-        DefectCount &d = found_[{defect, file}];
+        add(defect, firstRecord, nullptr, file);
+        DefectCount &d = found_[{defect, file, 0}];
         d.count += count - 1;
         d.detail = std::move(detail);
     }
@@ -81,7 +86,7 @@ public:
     }
 
 private:
-    std::map<std::pair<DefectClass, CheckedFile>, DefectCount> found_;
+    std::map<std::tuple<DefectClass, CheckedFile, int>, DefectCount> found_;
 };
 
 // One bit per record.
@@ -196,7 +201,7 @@ private:
     void checkKind(const KeyKindSpec &kind)
     {
         if (kind.number > top_.count) {
-            defects_.add(DefectClass::TopMarker, kind.number);
+            defects_.add(DefectClass::TopMarker, kind.number, &kind);
             coverage(kind, Bits(detail_.count));
             return;
         }
@@ -225,14 +230,14 @@ private:
             }
             const Text key(layout.key(topText, e));
             if (unusedSeen)
-                defects_.add(DefectClass::TopMarker, kind.number);
+                defects_.add(DefectClass::TopMarker, kind.number, &kind);
             if (anyTop && inputGreater(kind.lookup, previousTop, key))
-                defects_.add(DefectClass::TopOrder, kind.number);
+                defects_.add(DefectClass::TopOrder, kind.number, &kind);
             previousTop = key;
             anyTop = true;
             const std::int64_t block = layout.pointer(topText, e);
             if (block <= static_cast<std::int64_t>(spec_.keyKinds.size()) || block > top_.count) {
-                defects_.add(DefectClass::TopPointer, kind.number);
+                defects_.add(DefectClass::TopPointer, kind.number, &kind);
                 continue;
             }
             const Text blockText = topRecord(top, block, layout);
@@ -244,12 +249,12 @@ private:
                 const Text blockKey(layout.key(blockText, b));
                 if ((anyBlock && inputGreater(kind.lookup, previous, blockKey)) ||
                     inputGreater(kind.lookup, blockKey, key))
-                    defects_.add(DefectClass::BlockOrder, block);
+                    defects_.add(DefectClass::BlockOrder, block, &kind);
                 previous = blockKey;
                 anyBlock = true;
                 const std::int64_t entry = layout.pointer(blockText, b);
                 if (entry < 1 || entry > detail_.count) {
-                    defects_.add(DefectClass::BlockPointer, block);
+                    defects_.add(DefectClass::BlockPointer, block, &kind);
                     continue;
                 }
                 starts.push_back({blockKey, entry, block});
@@ -280,17 +285,17 @@ private:
             if (current == profile_.chainEnd())
                 break;
             if (current < 1 || current > detail_.count) {
-                defects_.add(DefectClass::ChainEnd, previous);
+                defects_.add(DefectClass::ChainEnd, previous, &kind);
                 break;
             }
             if (visited.test(current - 1)) {
-                defects_.add(DefectClass::ChainLoop, previous);
+                defects_.add(DefectClass::ChainLoop, previous, &kind);
                 break;
             }
             visited.set(current - 1);
             recordText(detail.record(current), spec_.detailN, entry);
             if (previous && inputGreater(kind.lookup, entries.key(before, kind), entries.key(entry, kind)))
-                defects_.add(DefectClass::ChainOrder, current);
+                defects_.add(DefectClass::ChainOrder, current, &kind);
             const auto [from, to] = startAt.equal_range(current);
             for (auto it = from; it != to; ++it)
                 reached[it->second] = {true, position, previous ? Text(entries.key(before, kind)) : Text()};
@@ -317,15 +322,15 @@ private:
             else if (sound && r.position > 0)
                 sound = !inputGreater(kind.lookup, r.before, starts[j - 1].key);
             if (!sound)
-                defects_.add(DefectClass::BlockStart, starts[j].block);
+                defects_.add(DefectClass::BlockStart, starts[j].block, &kind);
         }
     }
 
-    void coverage(const KeyKindSpec &, const Bits &visited)
+    void coverage(const KeyKindSpec &kind, const Bits &visited)
     {
         for (std::int64_t e = 1; e <= detail_.count; ++e)
             if (!visited.test(e - 1))
-                defects_.add(DefectClass::ChainCoverage, e);
+                defects_.add(DefectClass::ChainCoverage, e, &kind);
     }
 
     // Every DetailEntry in file order: the record it names, whose fields must be its keys.
@@ -351,10 +356,8 @@ private:
                 value.resize(static_cast<size_t>(kind.keyWidth), u' ');
                 Text key(entries.key(entry, kind));
                 key.resize(static_cast<size_t>(kind.keyWidth), u' ');
-                if (value != key) {
-                    defects_.add(DefectClass::KeyMismatch, e);
-                    break;
-                }
+                if (value != key)
+                    defects_.add(DefectClass::KeyMismatch, e, &kind);
             }
             if ((e & 0xFFFF) == 0)
                 stepOrStop(progress_, e);

@@ -54,6 +54,7 @@ const DefectInfo &defectInfo(DefectClass defect);
 struct DefectCount {
     DefectClass defect;
     CheckedFile file = CheckedFile::Data;  // the file its record numbers count in
+    const KeyKindSpec *keyKind = nullptr;  // the KeyKind whose index or chain it is in, if one
     std::int64_t count = 0;
     std::vector<std::int64_t> first;  // the first few record numbers (from 1), each once, ascending
     Text detail;  // more about it: the bytes a cut-short file has left over
@@ -65,7 +66,7 @@ struct RegisterCheck {
     Text message;  // why it could not be checked
     std::int64_t records = 0;  // DataFile records
     std::int64_t entries = 0;  // DetailEntries
-    std::vector<DefectCount> defects;  // classes found, in the order of DefectClass, then file
+    std::vector<DefectCount> defects;  // in the order of DefectClass, then file, then KeyKind
     bool whole() const { return state != RegisterState::Unreadable && defects.empty(); }
 };
 

@@ -313,7 +313,9 @@ void CheckWindow::report()
         for (const DefectCount &d : r.defects) {
             const DefectInfo &info = defectInfo(d.defect);
             auto *defect = new QTreeWidgetItem(item);
-            defect->setText(0, qs(info.text));
+            const QString kind =
+                d.keyKind ? QStringLiteral("（") + qs(d.keyKind->caption) + QStringLiteral("）") : QString();
+            defect->setText(0, qs(info.text) + kind);
             defect->setText(1, groupedNumber(d.count));
             defect->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
             defect->setText(2, fileWord(d.file));
@@ -321,7 +323,7 @@ void CheckWindow::report()
                                    (d.detail.empty() ? QString() : QStringLiteral("；") + qs(d.detail)));
             for (int c = 0; c < 4; ++c)
                 defect->setToolTip(c, defectMeaning(d.defect));
-            section += QStringLiteral("<li>") + escaped(qs(info.text)) + QStringLiteral("（") +
+            section += QStringLiteral("<li>") + escaped(qs(info.text) + kind) + QStringLiteral("（") +
                        escaped(fileWord(d.file)) + QStringLiteral("，") + groupedNumber(d.count) +
                        QStringLiteral(" 處）：") + escaped(defectMeaning(d.defect)) + QStringLiteral("</li>");
         }
