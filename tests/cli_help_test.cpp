@@ -32,6 +32,9 @@ const struct {
     {"check", {"--json"}},
     {"stats", {"--top", "--percent", "--show-id", "--json", "--csv", "--xlsx", "--force"}},
     {"compare", {"--top", "--percent", "--show-id", "--json", "--csv", "--xlsx", "--force"}},
+    {"meeting",
+     {"--disc", "--no-vote", "--exempt-proxy", "--account", "--id", "--proxy-name", "--proxy-id", "--reason",
+      "--json"}},
 };
 
 bool namesOption(const QString &help, const QString &option)
@@ -122,7 +125,7 @@ TEST(CliHelp, TheExamplesRun)
         if (line.startsWith("    $ regdisc-cli "))
             examples
                 << line.mid(18).replace("/media/cdrom", "disc").replace("/media/closing-2024-06", "before");
-    EXPECT_EQ(examples.size(), std::size(kCommands));
+    EXPECT_EQ(examples.size(), std::size(kCommands) + 2);  // the meeting's example is three lines
     for (const QString &example : examples) {
         QProcess shell;
         shell.setWorkingDirectory(folder);
@@ -130,8 +133,8 @@ TEST(CliHelp, TheExamplesRun)
         const CliRun run = finish(shell);
         EXPECT_EQ(run.status, 0) << example.toStdString() << "\n" << run.err.toStdString();
     }
-    for (const char *written :
-         {"sample-disc/stkidx/security.txt", "result.xlsx", "registers.sqlite", "movement.xlsx"})
+    for (const char *written : {"sample-disc/stkidx/security.txt", "result.xlsx", "registers.sqlite",
+                                "movement.xlsx", "agm-2026.meeting"})
         EXPECT_TRUE(QFile::exists(folder + "/" + written)) << written;
 }
 
@@ -188,6 +191,7 @@ TEST(CliHelp, UsageLinesAndOptionsAgree)
         {"check", {"check"}},
         {"stats", {"stats"}},
         {"compare", {"compare", "/media/cdrom"}},
+        {"meeting", {"meeting"}},
     };
     // An option's line in the help: the option, its value, then its description.
     const QRegularExpression helpOption("^ {2}(?:-\\w, )?(--[a-z-]+)(?: <[^>]+>)? {2,}\\S");

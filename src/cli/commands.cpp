@@ -97,6 +97,22 @@ constexpr Command kCommands[] = {
      "   error), the discs hold different securities, the files cannot be written\n"
      "   (no file is left), or a folder, disc-information or usage error",
      nullptr, true},
+    {"meeting",
+     "new|checkin|undo|import-evotes|status|report MEETING [LIST] [--disc FOLDER] [--name NAME] [--date "
+     "DATE] "
+     "[--kind 常會|臨時會] [--no-vote ACCOUNT]... [--exempt-proxy ID]... [--account ACCOUNT | --id ID] "
+     "[--proxy-name NAME --proxy-id ID] [--reason TEXT] [--desk DESK] [--operator NAME] [--column NAME] "
+     "[--no-header] [--events] [--json]",
+     "the shareholders' meeting: prepare it from the disc, check holders in, electronic votes, the quorum",
+     runMeeting,
+     "meeting new agm-2026.meeting --disc /media/cdrom --no-vote 91060000149\n"
+     "meeting checkin agm-2026.meeting --account 91030000002 --json\n"
+     "meeting status agm-2026.meeting",
+     "0  done: the check-in, undo or list counted, the totals shown\n"
+     "1  refused at the desk: the account checked in before, not on the\n"
+     "   register, or an undo without a reason (the reason on standard error)\n"
+     "2  the register or the meeting file could not be read or written (nothing\n"
+     "   was recorded), the meeting belongs to another disc, or a usage error"},
 };
 
 }  // namespace

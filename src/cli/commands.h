@@ -17,6 +17,7 @@ int runExport(const QStringList &args);
 int runCheck(const QStringList &args);
 int runStats(const QStringList &args);
 int runCompare(const QStringList &args);
+int runMeeting(const QStringList &args);
 
 // Every command, in the order the usage lists them.
 std::span<const Command> commands();

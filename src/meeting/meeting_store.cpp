@@ -1,0 +1,361 @@
+#include "meeting/meeting_store.h"
+
+#include "output/output_file.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <atomic>
+#include <cerrno>
+#include <map>
+#include <optional>
+
+namespace regdisc::meeting {
+
+namespace {
+
+// The version of the schema written into every meeting.
+constexpr int kSchemaVersion = 1;
+
+QString q(const Text &t)
+{
+    return QString::fromStdU16String(t);
+}
+Text t(const QVariant &v)
+{
+    return v.toString().toStdU16String();
+}
+
+const char *kindName(EventKind kind)
+{
+    switch (kind) {
+    case EventKind::CheckIn:
+        return "checkin";
+    case EventKind::Undo:
+        return "undo";
+    case EventKind::ElectronicVote:
+        return "evote";
+    }
+    return "";
+}
+
+std::optional<EventKind> kindOf(const QString &name)
+{
+    for (EventKind k : {EventKind::CheckIn, EventKind::Undo, EventKind::ElectronicVote})
+        if (name == QLatin1String(kindName(k)))
+            return k;
+    return std::nullopt;
+}
+
+// The schema, one statement each. The events are the meeting; the settings and the two
+// lists are written once, when it is prepared.
+const char *const kSchema[] = {
+    "CREATE TABLE meeting_settings (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
+    "CREATE TABLE accounts_without_vote (account TEXT PRIMARY KEY)",
+    "CREATE TABLE exempt_proxies (proxy_id TEXT PRIMARY KEY)",
+    "CREATE TABLE events (seq INTEGER PRIMARY KEY, at TEXT NOT NULL, desk TEXT NOT NULL, "
+    "operator TEXT NOT NULL, kind TEXT NOT NULL, account TEXT NOT NULL, name TEXT NOT NULL, "
+    "holder_id TEXT NOT NULL, shares BIGINT NOT NULL, by_proxy INTEGER NOT NULL, proxy_name TEXT NOT NULL, "
+    "proxy_id TEXT NOT NULL, reason TEXT NOT NULL, undoes BIGINT NOT NULL)",
+};
+
+}  // namespace
+
+MeetingStore::MeetingStore()
+{
+    static std::atomic<int> next{0};
+    connection_ = QStringLiteral("regdisc-meeting-%1").arg(next++);
+}
+
+MeetingStore::~MeetingStore()
+{
+    close();
+}
+
+void MeetingStore::close()
+{
+    if (!QSqlDatabase::contains(connection_))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connection_, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection_);
+}
+
+Text MeetingStore::failure(const QSqlError &e) const
+{
+    // SQLite's result codes (the primary code in the low byte of an extended one).
+    const int code = e.nativeErrorCode().toInt() & 0xFF;
+    Text reason;
+    switch (code) {
+    case 13:  // SQLITE_FULL
+    case 10:  // SQLITE_IOERR: a write the system refused, most often for want of space
+        reason = outputReason(code == 13 ? ENOSPC : likelyWriteError(path_));
+        break;
+    case 8:  // SQLITE_READONLY
+        reason = u"唯讀，無法寫入";
+        break;
+    case 5:  // SQLITE_BUSY
+    case 6:  // SQLITE_LOCKED
+        reason = u"正由其他程式使用中，請稍後再試";
+        break;
+    case 11:  // SQLITE_CORRUPT
+    case 26:  // SQLITE_NOTADB
+        reason = u"檔案已損壞或不是股東會檔案";
+        break;
+    case 14:  // SQLITE_CANTOPEN
+        reason = u"無法開啟";
+        break;
+    default:
+        reason = u"讀寫錯誤（" + e.text().toStdU16String() + u"）";
+    }
+    return u"股東會檔案 " + path_.u16string() + u"：" + reason;
+}
+
+bool MeetingStore::exec(const QString &sql, Text &error)
+{
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    if (query.exec(sql))
+        return true;
+    error = failure(query.lastError());
+    return false;
+}
+
+bool MeetingStore::openFile(const std::filesystem::path &path, bool creating, Text &error)
+{
+    path_ = path;
+    std::error_code ec;
+    if (!creating && !std::filesystem::is_regular_file(path, ec)) {
+        error = u"股東會檔案 " + path.u16string() + u" 不存在";
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+    if (!db.isValid()) {
+        error = u"無法使用 SQLite（缺少 Qt 的 SQLite 驅動程式）";
+        return false;
+    }
+    db.setDatabaseName(QString::fromStdString(path.string()));
+    // Another desk's program may hold the write lock for a moment: wait for it.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!db.open()) {
+        error = failure(db.lastError());
+        return false;
+    }
+    // Every acknowledged change is on the disk: the write-ahead log, synced at each commit.
+    return exec(QStringLiteral("PRAGMA journal_mode=WAL"), error) &&
+           exec(QStringLiteral("PRAGMA synchronous=FULL"), error);
+}
+
+bool MeetingStore::create(const MeetingSettings &settings, const DiscBinding &binding, Text &error)
+{
+    if (!beginWrite(error))
+        return false;
+    for (const char *statement : kSchema)
+        if (!exec(QString::fromLatin1(statement), error)) {
+            rollback();
+            return false;
+        }
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    const std::pair<const char *, QString> values[] = {
+        {"schema", QString::number(kSchemaVersion)},
+        {"meeting_name", q(settings.name)},
+        {"meeting_date", q(settings.date)},
+        {"meeting_kind", q(settings.kind)},
+        {"issuer", q(binding.issuer)},
+        {"security_name", q(binding.securityName)},
+        {"data_date", q(binding.dataDate)},
+        {"fingerprint", q(binding.fingerprint)},
+        {"disc_folder", q(binding.discFolder)},
+        {"register_total", QString::number(binding.registerTotal)},
+        {"shares_without_vote", QString::number(binding.sharesWithoutVote)},
+        {"units_per_share", QString::number(binding.unitsPerShare)},
+        {"records", QString::number(binding.records)},
+    };
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral("INSERT INTO meeting_settings (name, value) VALUES (?, ?)"));
+    for (const auto &[name, value] : values) {
+        insert.bindValue(0, QString::fromLatin1(name));
+        insert.bindValue(1, value);
+        if (!insert.exec()) {
+            error = failure(insert.lastError());
+            rollback();
+            return false;
+        }
+    }
+    const auto insertAll = [&](const char *sql, const std::vector<Text> &list) {
+        QSqlQuery query(db);
+        query.prepare(QString::fromLatin1(sql));
+        for (const Text &value : list) {
+            query.bindValue(0, q(value));
+            if (!query.exec()) {
+                error = failure(query.lastError());
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!insertAll("INSERT INTO accounts_without_vote (account) VALUES (?)", settings.withoutVote) ||
+        !insertAll("INSERT INTO exempt_proxies (proxy_id) VALUES (?)", settings.exemptProxies)) {
+        rollback();
+        return false;
+    }
+    return commit(error);
+}
+
+bool MeetingStore::read(MeetingSettings &settings, DiscBinding &binding, Text &error)
+{
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery query(db);
+    const Text notAMeeting = u"股東會檔案 " + path_.u16string() + u"：不是本程式的股東會檔案";
+    if (!query.exec(QStringLiteral("SELECT name, value FROM meeting_settings"))) {
+        error = query.lastError().nativeErrorCode().toInt() == 1 ? notAMeeting : failure(query.lastError());
+        return false;
+    }
+    std::map<QString, QString> values;
+    while (query.next())
+        values[query.value(0).toString()] = query.value(1).toString();
+    if (values[QStringLiteral("schema")] != QString::number(kSchemaVersion)) {
+        error = notAMeeting;
+        return false;
+    }
+    const auto text = [&](const char *name) { return values[QString::fromLatin1(name)].toStdU16String(); };
+    const auto number = [&](const char *name) { return values[QString::fromLatin1(name)].toLongLong(); };
+    settings.name = text("meeting_name");
+    settings.date = text("meeting_date");
+    settings.kind = text("meeting_kind");
+    binding.issuer = text("issuer");
+    binding.securityName = text("security_name");
+    binding.dataDate = text("data_date");
+    binding.fingerprint = text("fingerprint");
+    binding.discFolder = text("disc_folder");
+    binding.registerTotal = number("register_total");
+    binding.sharesWithoutVote = number("shares_without_vote");
+    binding.unitsPerShare = std::max<std::int64_t>(1, number("units_per_share"));
+    binding.records = number("records");
+    const auto readAll = [&](const char *sql, std::vector<Text> &list) {
+        QSqlQuery all(db);
+        if (!all.exec(QString::fromLatin1(sql))) {
+            error = failure(all.lastError());
+            return false;
+        }
+        list.clear();
+        while (all.next())
+            list.push_back(t(all.value(0)));
+        return true;
+    };
+    return readAll("SELECT account FROM accounts_without_vote ORDER BY account", settings.withoutVote) &&
+           readAll("SELECT proxy_id FROM exempt_proxies ORDER BY proxy_id", settings.exemptProxies);
+}
+
+bool MeetingStore::beginWrite(Text &error)
+{
+    // IMMEDIATE: the write lock at once, so that what is read next stays true until commit.
+    return exec(QStringLiteral("BEGIN IMMEDIATE"), error);
+}
+
+bool MeetingStore::commit(Text &error)
+{
+    if (exec(QStringLiteral("COMMIT"), error))
+        return true;
+    rollback();
+    return false;
+}
+
+void MeetingStore::rollback()
+{
+    Text ignored;
+    exec(QStringLiteral("ROLLBACK"), ignored);
+}
+
+bool MeetingStore::eventsAfter(std::int64_t seq, std::vector<Event> &events, Text &error)
+{
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral(
+        "SELECT seq, at, desk, operator, kind, account, name, holder_id, shares, by_proxy, proxy_name, "
+        "proxy_id, reason, undoes FROM events WHERE seq > ? ORDER BY seq"));
+    query.bindValue(0, static_cast<qlonglong>(seq));
+    if (!query.exec()) {
+        error = failure(query.lastError());
+        return false;
+    }
+    while (query.next()) {
+        Event e;
+        e.seq = query.value(0).toLongLong();
+        e.at = t(query.value(1));
+        e.desk = t(query.value(2));
+        e.operatorName = t(query.value(3));
+        const std::optional<EventKind> kind = kindOf(query.value(4).toString());
+        if (!kind) {
+            error = u"股東會檔案 " + path_.u16string() + u"：第 " + QString::number(e.seq).toStdU16String() +
+                    u" 筆紀錄無法辨識";
+            return false;
+        }
+        e.kind = *kind;
+        e.holder.account = t(query.value(5));
+        e.holder.name = t(query.value(6));
+        e.holder.id = t(query.value(7));
+        e.holder.shares = query.value(8).toLongLong();
+        e.byProxy = query.value(9).toInt() != 0;
+        e.proxyName = t(query.value(10));
+        e.proxyId = t(query.value(11));
+        e.reason = t(query.value(12));
+        e.undoes = query.value(13).toLongLong();
+        events.push_back(std::move(e));
+    }
+    return true;
+}
+
+bool MeetingStore::append(Event &event, Text &error)
+{
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare(QStringLiteral(
+        "INSERT INTO events (seq, at, desk, operator, kind, account, name, holder_id, shares, by_proxy, "
+        "proxy_name, proxy_id, reason, undoes) VALUES ((SELECT COALESCE(MAX(seq), 0) + 1 FROM events), "
+        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    const QVariant values[] = {q(event.at),
+                               q(event.desk),
+                               q(event.operatorName),
+                               QString::fromLatin1(kindName(event.kind)),
+                               q(event.holder.account),
+                               q(event.holder.name),
+                               q(event.holder.id),
+                               static_cast<qlonglong>(event.holder.shares),
+                               event.byProxy ? 1 : 0,
+                               q(event.proxyName),
+                               q(event.proxyId),
+                               q(event.reason),
+                               static_cast<qlonglong>(event.undoes)};
+    for (int i = 0; i < static_cast<int>(std::size(values)); ++i)
+        query.bindValue(i, values[i]);
+    if (!query.exec()) {
+        error = failure(query.lastError());
+        return false;
+    }
+    QSqlQuery last(QSqlDatabase::database(connection_, false));
+    if (!last.exec(QStringLiteral("SELECT MAX(seq) FROM events")) || !last.next()) {
+        error = failure(last.lastError());
+        return false;
+    }
+    event.seq = last.value(0).toLongLong();
+    return true;
+}
+
+bool MeetingStore::integrityOk(Text &error)
+{
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    if (!query.exec(QStringLiteral("PRAGMA integrity_check")) || !query.next()) {
+        error = failure(query.lastError());
+        return false;
+    }
+    const QString verdict = query.value(0).toString();
+    if (verdict == QLatin1String("ok"))
+        return true;
+    error = u"股東會檔案 " + path_.u16string() + u"：完整性檢查未通過（" + verdict.toStdU16String() + u"）";
+    return false;
+}
+
+}  // namespace regdisc::meeting
