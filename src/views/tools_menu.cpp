@@ -7,6 +7,7 @@
 #include "views/export_window.h"
 #include "views/holder_window.h"
 #include "views/main_menu_window.h"
+#include "views/meeting_window.h"
 #include "views/qt_text.h"
 #include "views/query_screen_window.h"
 #include "views/stats_window.h"
@@ -74,6 +75,10 @@ QMenuBar *createToolsMenuBar(MainMenuWindow &menu)
     QObject::connect(
         addTool(tools, QStringLiteral("異動比較…"), "act_compare"), &QAction::triggered, &menu,
         [&menu, window = std::make_shared<QPointer<CompareWindow>>()] { showTool(menu, *window); });
+    tools->addSeparator();
+    QObject::connect(
+        addTool(tools, QStringLiteral("股東會報到…"), "act_meeting"), &QAction::triggered, &menu,
+        [&menu, window = std::make_shared<QPointer<MeetingWindow>>()] { showTool(menu, *window); });
     tools->addSeparator();
     QObject::connect(addTool(tools, QStringLiteral("光碟檢查…"), "act_check"), &QAction::triggered, &menu,
                      [&menu, check] { showTool(menu, *check, true); });
