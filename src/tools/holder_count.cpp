@@ -54,6 +54,36 @@ struct CountedRecord {
 };
 constexpr size_t kBatch = 64;
 
+// The records the DetailEntries name past the DataFile's last whole record, each once:
+// what the disc says the register holds and the DataFile lacks. An entry whose record
+// number is no number, or past what an index can name, is the disc check's to report.
+void countMissingRecords(const Disc &disc, const DataSetSpec &spec, HolderStats &stats, Progress &progress)
+{
+    const LookupProfile profile = spec.lookupProfile();
+    const DetailEntryLayout layout(profile);
+    const std::int64_t addressable = addressableRecords(profile);
+    if (stats.records >= addressable)
+        return;
+    std::vector<bool> named(static_cast<size_t>(addressable - stats.records), false);
+    Text entry;
+    progress.begin(registerName(spec) + u" 明細索引", 0);
+    scanRecords(disc.detailIndexPath(spec), spec.detail.length, addressable, progress,
+                [&](std::int64_t, std::string_view bytes) {
+                    recordText(bytes, spec.detailN, entry);
+                    const std::int64_t recordNo = layout.recordNo(entry);
+                    if (recordNo <= stats.records || recordNo > addressable)
+                        return;
+                    const auto bit = static_cast<size_t>(recordNo - stats.records - 1);
+                    if (named[bit])
+                        return;
+                    named[bit] = true;
+                    ++stats.missingRecords;
+                });
+    for (size_t bit = 0; bit < named.size() && stats.firstMissing.size() < kExamples; ++bit)
+        if (named[bit])
+            stats.firstMissing.push_back(stats.records + 1 + static_cast<std::int64_t>(bit));
+}
+
 }  // namespace
 
 std::int64_t addCapped(std::int64_t a, std::int64_t b, bool &saturated)
@@ -376,6 +406,7 @@ RegisterCount countRegister(const Disc &disc, Progress &progress)
     }
     stats.records = scan.records;
     stats.trailingBytes = scan.trailingBytes;
+    countMissingRecords(disc, spec, stats, progress);
     return count;
 }
 

@@ -154,6 +154,10 @@ struct HolderStats {
     std::int64_t malformedRecords = 0;
     std::vector<std::int64_t> firstMalformed;
     std::uint64_t trailingBytes = 0;  // a partial record at the end, not counted
+    // Records the DetailEntries name that the DataFile does not hold (it was cut short):
+    // their holders are in no table, so no figure is the whole register's.
+    std::int64_t missingRecords = 0;
+    std::vector<std::int64_t> firstMissing;  // the first few record numbers
     bool saturated = false;  // a sum passed the largest number kept; the figures are capped
 };
 

@@ -248,9 +248,21 @@ namespace {
 std::vector<Text> summaryLines(const HolderStats &stats, bool showId)
 {
     std::vector<Text> lines;
-    lines.push_back(u"證券所有人名冊 " + number(stats.records) + u" 筆，歸戶後持有股數大於零的股東 " +
-                    number(stats.holders) + u" 人，合計 " + formatShares(stats.totalShares, stats.decimals) +
-                    u" 股。");
+    const auto recordList = [](const std::vector<std::int64_t> &first, std::int64_t count) {
+        Text out = u"（第 ";
+        for (size_t i = 0; i < first.size(); ++i)
+            out += (i > 0 ? u"、" : u"") + number(first[i]);
+        return out + (count > static_cast<std::int64_t>(first.size()) ? u"⋯ 筆）" : u" 筆）");
+    };
+    lines.push_back(
+        u"證券所有人名冊 " + number(stats.records) + u" 筆" +
+        (stats.missingRecords > 0 ? u"（資料檔缺少 " + number(stats.missingRecords) + u" 筆）" : Text()) +
+        u"，歸戶後持有股數大於零的股東 " + number(stats.holders) + u" 人，合計 " +
+        formatShares(stats.totalShares, stats.decimals) + u" 股。");
+    if (stats.missingRecords > 0)
+        lines.push_back(u"資料檔缺少明細索引所指的記錄 " + number(stats.missingRecords) + u" 筆" +
+                        recordList(stats.firstMissing, stats.missingRecords) + u"，資料檔只有 " +
+                        number(stats.records) + u" 筆：這些記錄的股東未列入統計，各表不是完整名冊的數字。");
     if (stats.recordsByAccount > 0)
         lines.push_back(u"統一編號空白或格式不符的帳戶 " + number(stats.recordsByAccount) +
                         u" 筆，各自計為一位股東。");
@@ -277,12 +289,6 @@ std::vector<Text> summaryLines(const HolderStats &stats, bool showId)
         lines.push_back(u"持股為零的股東 " + number(stats.zeroHolders) + u" 人，不列入統計。");
     if (stats.negativeHolders > 0)
         lines.push_back(u"持股為負數的股東 " + number(stats.negativeHolders) + u" 人，不列入統計。");
-    const auto recordList = [](const std::vector<std::int64_t> &first, std::int64_t count) {
-        Text out = u"（第 ";
-        for (size_t i = 0; i < first.size(); ++i)
-            out += (i > 0 ? u"、" : u"") + number(first[i]);
-        return out + (count > static_cast<std::int64_t>(first.size()) ? u"⋯ 筆）" : u" 筆）");
-    };
     if (stats.damagedRecords > 0)
         lines.push_back(u"記錄損壞（位元組與欄位配置不符，欄位會錯位）" + number(stats.damagedRecords) +
                         u" 筆" + recordList(stats.firstDamaged, stats.damagedRecords) + u"，未列入統計。");
@@ -361,6 +367,14 @@ StatsReport statsReport(const HolderStats &stats, const DiscInfo &info, const St
     for (StatsTable &t : breakdownTables(stats, info))
         report.tables.push_back(std::move(t));
     return report;
+}
+
+Text missingRecordsText(const HolderStats &stats)
+{
+    if (stats.missingRecords == 0)
+        return {};
+    return u"資料檔缺少明細索引所指的記錄 " + number(stats.missingRecords) + u" 筆，資料檔只有 " +
+           number(stats.records) + u" 筆，統計不完整";
 }
 
 std::vector<std::string> statsTableNames()

@@ -1,0 +1,132 @@
+// The statistics, the comparison and the disc check on holder registers made for one fault
+// each: a DataFile cut short at a record boundary while its index still names every
+// record. What the tools count must agree with what the disc says it holds, or say that
+// records are missing and how many.
+#include "tools_support.h"
+
+#include "tools/compare_report.h"
+#include "tools/holder_stats.h"
+
+#include <gtest/gtest.h>
+
+using namespace regdisc;
+using namespace regdisc::test;
+
+namespace {
+
+constexpr std::uintmax_t kPsmData = 494;
+
+// writeStatsDisc's register with its DataFile cut after `records` whole records.
+void writeCutStatsDisc(const std::filesystem::path &folder, std::uintmax_t records)
+{
+    writeStatsDisc(folder);
+    std::filesystem::resize_file(dataSetFile(folder, psmDataSet(), "data"), records * kPsmData);
+}
+
+HolderStats statsOf(const std::filesystem::path &folder)
+{
+    Disc disc(fromUtf8(folder.string()));
+    EXPECT_TRUE(disc.open());
+    NoProgress progress;
+    return computeHolderStats(disc, {}, progress);
+}
+
+std::vector<std::string> summaryOf(const std::filesystem::path &folder)
+{
+    Disc disc(fromUtf8(folder.string()));
+    EXPECT_TRUE(disc.open());
+    NoProgress progress;
+    std::vector<std::string> lines;
+    for (const Text &line :
+         statsReport(computeHolderStats(disc, {}, progress), disc.info(), {}, false).summary)
+        lines.push_back(u8(line));
+    return lines;
+}
+
+RegisterComparison compared(const std::filesystem::path &older, const std::filesystem::path &newer)
+{
+    Disc o(fromUtf8(older.string())), n(fromUtf8(newer.string()));
+    EXPECT_TRUE(o.open());
+    EXPECT_TRUE(n.open());
+    NoProgress progress;
+    return compareRegisters(o, n, {}, progress);
+}
+
+const StatsTable &tableNamed(const StatsReport &report, const std::string &name)
+{
+    for (const StatsTable &t : report.tables)
+        if (t.name == name)
+            return t;
+    throw std::runtime_error("no table " + name);
+}
+
+}  // namespace
+
+// The nineteen records cut to sixteen: records 17 (林大 3,000), 18 and 19 (方甲 600 and
+// 400, all of 方甲's) are gone while their DetailEntries remain. Thirteen holders with
+// 2,109,002 - 4,000 = 2,105,002 shares are counted, and the summary says at its head that
+// three records are missing.
+TEST(MissingRecords, StatisticsSayHowManyTheDataFileLacks)
+{
+    TempDir dir;
+    writeCutStatsDisc(dir.path(), 16);
+    const HolderStats stats = statsOf(dir.path());
+    EXPECT_EQ(stats.state, RegisterState::Present);
+    EXPECT_EQ(stats.records, 16);
+    EXPECT_EQ(stats.missingRecords, 3);
+    EXPECT_EQ(stats.firstMissing, (std::vector<std::int64_t>{17, 18, 19}));
+    const std::vector<std::string> summary = summaryOf(dir.path());
+    ASSERT_GE(summary.size(), 2u);
+    EXPECT_EQ(summary[0], "證券所有人名冊 16 筆（資料檔缺少 3 筆），歸戶後持有股數大於零的股東 13 人，合計 "
+                          "2,105,002 股。");
+    EXPECT_EQ(summary[1], "資料檔缺少明細索引所指的記錄 3 筆（第 17、18、19 筆），資料檔只有 16 筆："
+                          "這些記錄的股東未列入統計，各表不是完整名冊的數字。");
+    EXPECT_EQ(u8(missingRecordsText(stats)),
+              "資料檔缺少明細索引所指的記錄 3 筆，資料檔只有 16 筆，統計不完整");
+
+    // The whole register lacks nothing and says nothing of it.
+    TempDir whole;
+    writeStatsDisc(whole.path());
+    EXPECT_EQ(statsOf(whole.path()).missingRecords, 0);
+    EXPECT_EQ(summaryOf(whole.path()).at(0),
+              "證券所有人名冊 19 筆，歸戶後持有股數大於零的股東 14 人，合計 2,109,002 股。");
+    EXPECT_EQ(u8(missingRecordsText(statsOf(whole.path()))), "");
+}
+
+// The newer disc cut after record 17: 方甲's two accounts (18 and 19) are gone, so the
+// comparison shows one 出清股東 of 1,000 shares, and its movement table says that the newer
+// disc lacks two records, whose holders therefore look as if they left.
+TEST(MissingRecords, ComparisonSaysWhichDiscLacksRecords)
+{
+    TempDir older, newer;
+    writeStatsDisc(older.path());
+    writeCutStatsDisc(newer.path(), 17);
+    const RegisterComparison c = compared(older.path(), newer.path());
+    ASSERT_TRUE(c.refusal.empty()) << u8(c.refusal);
+    EXPECT_EQ(c.movement[static_cast<size_t>(Movement::Exited)].holders, 1);
+    EXPECT_EQ(c.movement[static_cast<size_t>(Movement::Exited)].shares, 1000);
+    EXPECT_EQ(c.newer.missingRecords, 2);
+    EXPECT_EQ(c.older.missingRecords, 0);
+    const StatsReport report = compareReport(c, false);
+    const std::vector<Text> &notes = tableNamed(report, "movement").notes;
+    EXPECT_EQ(u8(notes.back()), "新光碟資料檔缺少明細索引所指的記錄 2 筆：這些記錄的持股未計入新光碟，"
+                                "出清股東、減持與各項增減因此不可採用。");
+    std::vector<std::string> summary;
+    for (const Text &line : report.summary)
+        summary.push_back(u8(line));
+    EXPECT_EQ(
+        summary.at(1),
+        "新光碟：資料日期 113/12/06，證券所有人名冊 17 筆（資料檔缺少 2 筆），持有股數大於零的股東 13 人，"
+        "合計 2,108,002 股。");
+    EXPECT_NE(std::find(summary.begin(), summary.end(),
+                        "新光碟：資料檔缺少明細索引所指的記錄 2 筆（第 18、19 筆），資料檔只有 17 筆："
+                        "這些記錄的股東未列入統計，各表不是完整名冊的數字。"),
+              summary.end());
+
+    // The older disc cut instead: its holders look as if they came.
+    const RegisterComparison swapped = compared(newer.path(), older.path());
+    EXPECT_EQ(swapped.movement[static_cast<size_t>(Movement::New)].holders, 1);
+    EXPECT_EQ(u8(tableNamed(compareReport(swapped, false), "movement").notes.back()),
+              "舊光碟資料檔缺少明細索引所指的記錄 2 筆：這些記錄的持股未計入舊光碟，"
+              "新進股東、增持與各項增減因此不可採用。");
+}
