@@ -78,3 +78,28 @@ TEST(CliFaults, MissingRecordsAreSaidInEveryOutputAndTheStatus)
     EXPECT_EQ(sound.status, 0);
     EXPECT_TRUE(sound.json()["whole"].toBool(false));
 }
+
+// An ID holding U+0001: check names the key (escaped in text, exact in JSON) and exits 1;
+// stats names the record it sets apart.
+TEST(CliFaults, AControlCharacterInAnIdIsNamed)
+{
+    TempDir dir;
+    writeControlCharacterRegister(dir.path());
+    const QString folder = text(dir.path());
+    const CliRun check = cli({"check", folder});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_TRUE(check.lines().contains(QString::fromUtf8(
+        "  索引鍵含控制字元 (key-control): 1 處，idxd 第 1 筆；第 1 筆 依 統一編號「A100\\x0100001」")))
+        << check.out.toStdString();
+    const CliRun json = cli({"check", folder, "--json"});
+    const QJsonObject defect =
+        json.json()["registers"].toArray()[0].toObject()["defects"].toArray()[0].toObject();
+    EXPECT_EQ(defect["defect"].toString(), "key-control");
+    EXPECT_EQ(defect["detail"].toString(), QString::fromUtf8("第 1 筆 依 統一編號「A100\x01"
+                                                             "00001」"));
+
+    const CliRun stats = cli({"stats", folder, "--json"});
+    EXPECT_EQ(stats.status, 0);
+    EXPECT_EQ(stats.json()["quality"].toObject()["firstByAccount"].toArray(),
+              (QJsonArray{QJsonObject{{"record", 1}, {"account", "10000000001"}}}));
+}

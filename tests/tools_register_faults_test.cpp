@@ -5,6 +5,7 @@
 #include "tools_support.h"
 
 #include "tools/compare_report.h"
+#include "tools/disc_check.h"
 #include "tools/holder_stats.h"
 
 #include <gtest/gtest.h>
@@ -129,4 +130,51 @@ TEST(MissingRecords, ComparisonSaysWhichDiscLacksRecords)
     EXPECT_EQ(u8(tableNamed(compareReport(swapped, false), "movement").notes.back()),
               "舊光碟資料檔缺少明細索引所指的記錄 2 筆：這些記錄的持股未計入舊光碟，"
               "新進股東、增持與各項增減因此不可採用。");
+}
+
+// An ID holding a control character (U+0001 in place of its fifth character, patched
+// into the three files where the writer put "?") joins no records: the holder of account
+// 10000000001 is set apart by its account, so the comparison sees A100000001 leave and a
+// holder known by account come. The summary and the check name the record, not only
+// count it.
+TEST(ControlCharacterId, IsNamedByTheCheckTheStatisticsAndTheComparison)
+{
+    TempDir older, newer;
+    writeRegister(older.path(), {{"10000000001", "王一", "A100000001", "1000", "1000"},
+                                 {"10000000002", "王二", "B100000002", "2000", "2000"}});
+    writeControlCharacterRegister(newer.path());
+    const RegisterComparison c = compared(older.path(), newer.path());
+    ASSERT_TRUE(c.refusal.empty()) << u8(c.refusal);
+    EXPECT_EQ(c.movement[static_cast<size_t>(Movement::Exited)].holders, 1);
+    EXPECT_EQ(c.movement[static_cast<size_t>(Movement::New)].holders, 1);
+    std::vector<std::string> summary;
+    for (const Text &line : compareReport(c, true).summary)
+        summary.push_back(u8(line));
+    EXPECT_NE(
+        std::find(
+            summary.begin(), summary.end(),
+            "新光碟：統一編號空白或格式不符的帳戶 1 筆，各自計為一位股東：第 1 筆（帳號 10000000001）。"),
+        summary.end())
+        << ::testing::PrintToString(summary);
+    const HolderStats stats = statsOf(newer.path());
+    ASSERT_EQ(stats.firstByAccount.size(), 1u);
+    EXPECT_EQ(stats.firstByAccount[0].record, 1);
+    EXPECT_EQ(u8(stats.firstByAccount[0].account), "10000000001");
+
+    Disc disc(fromUtf8(newer.path().string()));
+    NoProgress progress;
+    const DiscCheck check = checkDisc(disc, progress);
+    const RegisterCheck &psm = check.registers.at(0);
+    EXPECT_FALSE(psm.whole());
+    ASSERT_EQ(psm.defects.size(), 1u);
+    EXPECT_EQ(psm.defects[0].defect, DefectClass::KeyControl);
+    EXPECT_EQ(psm.defects[0].file, CheckedFile::DetailIndex);
+    EXPECT_EQ(psm.defects[0].count, 1);
+    EXPECT_EQ(psm.defects[0].first, (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(u8(psm.defects[0].detail), "第 1 筆 依 統一編號「A100\x01"
+                                         "00001」");
+    EXPECT_EQ(defectInfo(DefectClass::KeyControl).code, std::string("key-control"));
+    EXPECT_EQ(check.exitStatus(), 1);
+    Disc sound(fromUtf8(older.path().string()));
+    EXPECT_TRUE(checkDisc(sound, progress).registers.at(0).whole());
 }

@@ -81,6 +81,9 @@ QJsonObject statsJson(const HolderStats &stats, const StatsReport &report, const
                                       {"account", qs(m.account)},
                                       {"sum", sharesValue(m.sum, d)},
                                       {"stored", sharesValue(m.stored, d)}});
+    QJsonArray byAccount;
+    for (const HolderStats::RecordAccount &r : stats.firstByAccount)
+        byAccount.append(QJsonObject{{"record", static_cast<qint64>(r.record)}, {"account", qs(r.account)}});
     QJsonArray notes;
     for (const Text &line : report.summary)
         notes.append(qs(line));
@@ -104,6 +107,7 @@ QJsonObject statsJson(const HolderStats &stats, const StatsReport &report, const
         {"age", breakdownJson(stats.byAge, d)},
         {"nationality", breakdownJson(stats.byNationality, d)},
         {"quality", QJsonObject{{"recordsByAccount", static_cast<qint64>(stats.recordsByAccount)},
+                                {"firstByAccount", byAccount},
                                 {"totalMismatches", static_cast<qint64>(stats.totalMismatches)},
                                 {"firstMismatches", mismatches},
                                 {"typeConflicts", static_cast<qint64>(stats.typeConflicts)},

@@ -43,7 +43,13 @@ const std::vector<DefectInfo> kDefects{
     {DefectClass::RecordLayout, "record-layout", u"記錄欄位錯位", CheckedFile::Data},
     {DefectClass::MalformedQuantity, "quantity-format", u"數量欄位不是整數", CheckedFile::Data},
     {DefectClass::BeyondIndex, "beyond-index", u"筆數超過索引所能指向", CheckedFile::Data},
+    {DefectClass::KeyControl, "key-control", u"索引鍵含控制字元", CheckedFile::DetailIndex},
 };
+
+bool isControl(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
 
 // Collects the defects of one register: a count per class and file, and the first few
 // record numbers, each once, in ascending order.
@@ -71,6 +77,13 @@ public:
         DefectCount &d = found_[{defect, file}];
         d.count += count - 1;
         d.detail = std::move(detail);
+    }
+    // Says more about a class found: the first words given are kept.
+    void describe(DefectClass defect, Text detail)
+    {
+        DefectCount &d = found_[{defect, defectInfo(defect).file}];
+        if (d.detail.empty())
+            d.detail = std::move(detail);
     }
     std::vector<DefectCount> list() const
     {
@@ -328,6 +341,21 @@ private:
                 defects_.add(DefectClass::ChainCoverage, e);
     }
 
+    // A key holding a control character, which no clerk can type: the first such key is
+    // named, its KeyKind and its text.
+    void checkKeyCharacters(const DetailEntryLayout &entries, TextView entry, std::int64_t e)
+    {
+        for (const KeyKindSpec &kind : spec_.keyKinds) {
+            const TextView key = trimEnd(entries.key(entry, kind), isHalfWidthBlank);
+            if (std::none_of(key.begin(), key.end(), isControl))
+                continue;
+            defects_.add(DefectClass::KeyControl, e);
+            defects_.describe(DefectClass::KeyControl, u"第 " + formatCount(e) + u" 筆 " +
+                                                           Text(kind.caption) + u"「" + Text(key) + u"」");
+            return;
+        }
+    }
+
     // Every DetailEntry in file order: the record it names, whose fields must be its keys.
     void checkEntries()
     {
@@ -339,6 +367,7 @@ private:
         progress_.begin(fromAscii(spec_.ext) + u" 明細索引", detail_.count);
         for (std::int64_t e = 1; e <= detail_.count; ++e) {
             recordText(detail.record(e), spec_.detailN, entry);
+            checkKeyCharacters(entries, entry, e);
             const std::int64_t recordNo = entries.recordNo(entry);
             if (recordNo < 1 || recordNo > data_.count) {
                 defects_.add(DefectClass::RecordPointer, e);

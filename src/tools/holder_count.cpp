@@ -378,6 +378,9 @@ RegisterCount countRegister(const Disc &disc, Progress &progress)
             } else {
                 ++stats.recordsByAccount;
                 r.account = accountKey(fieldView(record, accountField));
+                if (stats.firstByAccount.size() < kExamples)
+                    stats.firstByAccount.push_back(
+                        {recordNo, Text(trimEnd(fieldView(record, accountField)))});
             }
             r.shares = shares.units;
             r.stored = stored.units;

@@ -143,6 +143,11 @@ struct HolderStats {
 
     std::int64_t recordsById = 0;  // records whose ID joins them to a holder
     std::int64_t recordsByAccount = 0;  // records with a blank or malformed ID
+    struct RecordAccount {
+        std::int64_t record = 0;
+        Text account;  // trailing blanks dropped
+    };
+    std::vector<RecordAccount> firstByAccount;  // the first few of them, in DataFile order
     std::int64_t totalMismatches = 0;
     std::vector<TotalMismatch> firstMismatches;  // the first few, in DataFile order
     std::int64_t typeConflicts = 0;  // holders whose records name different holder types

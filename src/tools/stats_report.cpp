@@ -263,9 +263,16 @@ std::vector<Text> summaryLines(const HolderStats &stats, bool showId)
         lines.push_back(u"資料檔缺少明細索引所指的記錄 " + number(stats.missingRecords) + u" 筆" +
                         recordList(stats.firstMissing, stats.missingRecords) + u"，資料檔只有 " +
                         number(stats.records) + u" 筆：這些記錄的股東未列入統計，各表不是完整名冊的數字。");
-    if (stats.recordsByAccount > 0)
+    if (stats.recordsByAccount > 0) {
+        Text named;
+        for (const HolderStats::RecordAccount &r : stats.firstByAccount)
+            named += (named.empty() ? u"" : u"、") +
+                     (u"第 " + number(r.record) + u" 筆（帳號 " + r.account + u"）");
+        if (stats.recordsByAccount > static_cast<std::int64_t>(stats.firstByAccount.size()))
+            named += u"⋯";
         lines.push_back(u"統一編號空白或格式不符的帳戶 " + number(stats.recordsByAccount) +
-                        u" 筆，各自計為一位股東。");
+                        u" 筆，各自計為一位股東：" + named + u"。");
+    }
     if (stats.totalMismatches == 0) {
         lines.push_back(u"歸戶股數與各筆股數合計：全部相符。");
     } else {
