@@ -103,3 +103,16 @@ TEST(CliFaults, AControlCharacterInAnIdIsNamed)
     EXPECT_EQ(stats.json()["quality"].toObject()["firstByAccount"].toArray(),
               (QJsonArray{QJsonObject{{"record", 1}, {"account", "10000000001"}}}));
 }
+
+// Two discs of one security whose newer record 1 carries a damaged code (Z99 at bytes
+// 275-280) are compared, exit 0.
+TEST(CliFaults, ADamagedFirstRecordDoesNotMakeAnotherSecurity)
+{
+    TempDir older, newer;
+    writeComparePair(older.path(), newer.path());
+    patchFile(dataSetFile(newer.path(), psmDataSet(), "data"), 275, "Z99   ");
+    const CliRun run = cli({"compare", text(older.path()), text(newer.path()), "--json"});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.json()["movement"].toObject()["new"].toObject()["holders"].toInt(), 4);
+}

@@ -178,3 +178,52 @@ TEST(ControlCharacterId, IsNamedByTheCheckTheStatisticsAndTheComparison)
     Disc sound(fromUtf8(older.path().string()));
     EXPECT_TRUE(checkDisc(sound, progress).registers.at(0).whole());
 }
+
+// The security is what the disc says: record 1 of the newer disc damaged no longer makes
+// two discs of T01 different securities. Its code overwritten with Z99 (bytes 275-280 of
+// the record, after the three double-byte fields), or its whole bytes 0xFF, is outvoted
+// by the sound records; records that carry no readable code leave the information file's
+// baseName, and the report says so; where that leaves the question open, the refusal says
+// it cannot tell.
+TEST(SecurityIdentity, ComesFromSoundRecordsOrTheInformationFile)
+{
+    constexpr std::uint64_t kCode = 275;
+    TempDir older, recodedFirst, garbledFirst;
+    writeRegister(older.path(), kOlderHoldings);
+    writeRegister(recodedFirst.path(), kNewerHoldings,
+                  {u"T01", u"測試公司", u"114/06/30", u"N", u"114/07/02"});
+    patchFile(dataSetFile(recodedFirst.path(), psmDataSet(), "data"), kCode, "Z99   ");
+    writeRegister(garbledFirst.path(), kNewerHoldings,
+                  {u"T01", u"測試公司", u"114/06/30", u"N", u"114/07/02"});
+    patchFile(dataSetFile(garbledFirst.path(), psmDataSet(), "data"), 0, std::string(kPsmData, '\xFF'));
+    for (const TempDir *newer : {&recodedFirst, &garbledFirst}) {
+        Disc disc(newer->text());
+        ASSERT_TRUE(disc.open());
+        EXPECT_EQ(u8(securityIdentity(disc).recordCode), "T01");
+        const RegisterComparison c = compared(older.path(), newer->path());
+        EXPECT_EQ(u8(c.refusal), "");
+        EXPECT_EQ(u8(c.securityNote), "");
+    }
+    EXPECT_EQ(
+        compared(older.path(), recodedFirst.path()).movement[static_cast<size_t>(Movement::New)].holders, 4);
+
+    TempDir blankSame, blankOther;
+    writeRegister(blankSame.path(), kNewerHoldings, {u"T01", u"測試公司", u"114/06/30", u"N", u"114/07/02"},
+                  "");
+    writeRegister(blankOther.path(), kNewerHoldings, {u"T09", u"測試公司", u"114/06/30", u"N", u"114/07/02"},
+                  "");
+    const RegisterComparison byInfo = compared(older.path(), blankSame.path());
+    EXPECT_EQ(u8(byInfo.refusal), "");
+    EXPECT_EQ(u8(byInfo.securityNote), "新光碟的名冊記錄沒有可讀的證券代號，以光碟資訊的 T01 為準。");
+    const std::vector<Text> summary = compareReport(byInfo, false).summary;
+    EXPECT_NE(std::find(summary.begin(), summary.end(), byInfo.securityNote), summary.end());
+    EXPECT_EQ(u8(compared(older.path(), blankOther.path()).refusal),
+              "無法確定兩片光碟是同一證券：舊光碟是 T01  測試公司，新光碟的名冊記錄沒有可讀的證券代號，"
+              "光碟資訊是 T09  測試公司，無法比較。");
+    // Records that do carry another code are another security.
+    TempDir other;
+    writeRegister(other.path(), kNewerHoldings, {u"T01", u"測試公司", u"114/06/30", u"N", u"114/07/02"},
+                  "T02");
+    EXPECT_EQ(u8(compared(older.path(), other.path()).refusal),
+              "兩片光碟不是同一證券：舊光碟是 T01  測試公司，新光碟是 T02  測試公司，無法比較。");
+}

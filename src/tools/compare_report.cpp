@@ -290,6 +290,8 @@ std::vector<Text> summaryLines(const RegisterComparison &c, bool showId)
     const std::int64_t shares = c.newerTotal - c.olderTotal;
     lines.push_back(u"股東人數增減 " + holders + u" 人，總股數增減 " + (shares > 0 ? u"+" : u"") +
                     formatShares(shares, c.decimals) + u" 股。");
+    if (!c.securityNote.empty())
+        lines.push_back(c.securityNote);
     if (c.olderInfo.securityName != c.newerInfo.securityName)
         lines.push_back(u"證券名稱不同：舊光碟「" + c.olderInfo.securityName + u"」，新光碟「" +
                         c.newerInfo.securityName + u"」；證券代號相同，視為同一證券。");
