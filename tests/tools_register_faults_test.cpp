@@ -227,3 +227,56 @@ TEST(SecurityIdentity, ComesFromSoundRecordsOrTheInformationFile)
     EXPECT_EQ(u8(compared(older.path(), other.path()).refusal),
               "兩片光碟不是同一證券：舊光碟是 T01  測試公司，新光碟是 T02  測試公司，無法比較。");
 }
+
+// Seven natural persons on the data date 113/12/06: one of 30, one born 民前 1 (113), one
+// without a date, and four whose dates cannot be birth dates: era flag "2", 民前 999 (913),
+// a date after the data date, era flag "0". Those four are 未詳 and counted in a note;
+// the check names the two era flags outside the format.
+TEST(ImpossibleBirthDates, AreUnknownAgesCountedInANoteAndTheCheckNamesTheEraFlags)
+{
+    const std::pair<const char *, const char *> people[] = {
+        {" 0831206", "100"}, {"20831206", "200"}, {"19991206", "300"}, {"10011206", "400"},
+        {"        ", "500"}, {" 1200101", "600"}, {"00831206", "700"},
+    };
+    std::vector<Text> records;
+    int i = 0;
+    for (const auto &[birth, shares] : people) {
+        ++i;
+        records.push_back(makeRecord(psmDataSet(), {{"account", "1000000000" + std::to_string(i)},
+                                                    {"name", "股東"},
+                                                    {"id", "A10000000" + std::to_string(i)},
+                                                    {"shares", shares},
+                                                    {"totalShares", shares},
+                                                    {"holderType", "0"},
+                                                    {"birthDate", birth}}));
+    }
+    TempDir dir;
+    writeTestDisc(dir.path(), {{&psmDataSet(), records}});
+    const HolderStats stats = statsOf(dir.path());
+    std::vector<std::string> ages;
+    for (const BreakdownRow &row : stats.byAge)
+        ages.push_back(u8(row.label) + "|" + std::to_string(row.holders) + "|" + std::to_string(row.shares));
+    EXPECT_EQ(ages, (std::vector<std::string>{"未滿 30 歲|0|0", "30 至 39 歲|1|100", "40 至 49 歲|0|0",
+                                              "50 至 59 歲|0|0", "60 至 69 歲|0|0", "70 至 79 歲|0|0",
+                                              "80 歲以上|1|400", "未詳|5|2300"}));
+    EXPECT_EQ(stats.impossibleBirthDates, 4);
+    EXPECT_EQ(stats.firstImpossibleBirthDates, (std::vector<std::int64_t>{2, 3, 6, 7}));
+    const std::vector<std::string> summary = summaryOf(dir.path());
+    EXPECT_NE(std::find(summary.begin(), summary.end(),
+                        "出生日期不可能（紀元註記不是空白或 1、不是日期、晚於資料日期或早於資料日期 150 "
+                        "年以上）的自然人 4 人（第 2、3、6、7 筆），年齡列未詳。"),
+              summary.end())
+        << ::testing::PrintToString(summary);
+
+    Disc disc(dir.text());
+    NoProgress progress;
+    const DiscCheck check = checkDisc(disc, progress);
+    const RegisterCheck &psm = check.registers.at(0);
+    ASSERT_EQ(psm.defects.size(), 1u);
+    EXPECT_EQ(psm.defects[0].defect, DefectClass::BirthEra);
+    EXPECT_EQ(defectInfo(DefectClass::BirthEra).code, std::string("birth-era"));
+    EXPECT_EQ(psm.defects[0].file, CheckedFile::Data);
+    EXPECT_EQ(psm.defects[0].count, 2);
+    EXPECT_EQ(psm.defects[0].first, (std::vector<std::int64_t>{2, 7}));
+    EXPECT_EQ(u8(psm.defects[0].detail), "第 2 筆的紀元註記是「2」（只有空白或 1）");
+}

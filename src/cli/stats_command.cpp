@@ -111,6 +111,8 @@ QJsonObject statsJson(const HolderStats &stats, const StatsReport &report, const
                                 {"totalMismatches", static_cast<qint64>(stats.totalMismatches)},
                                 {"firstMismatches", mismatches},
                                 {"typeConflicts", static_cast<qint64>(stats.typeConflicts)},
+                                {"impossibleBirthDates", static_cast<qint64>(stats.impossibleBirthDates)},
+                                {"firstImpossibleBirthDates", recordNumbers(stats.firstImpossibleBirthDates)},
                                 {"undecodableRecords", static_cast<qint64>(stats.undecodableRecords)},
                                 {"damagedRecords", static_cast<qint64>(stats.damagedRecords)},
                                 {"firstDamaged", recordNumbers(stats.firstDamaged)},

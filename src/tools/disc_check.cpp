@@ -44,6 +44,7 @@ const std::vector<DefectInfo> kDefects{
     {DefectClass::MalformedQuantity, "quantity-format", u"數量欄位不是整數", CheckedFile::Data},
     {DefectClass::BeyondIndex, "beyond-index", u"筆數超過索引所能指向", CheckedFile::Data},
     {DefectClass::KeyControl, "key-control", u"索引鍵含控制字元", CheckedFile::DetailIndex},
+    {DefectClass::BirthEra, "birth-era", u"出生日期紀元註記不符", CheckedFile::Data},
 };
 
 bool isControl(char16_t c)
@@ -392,15 +393,34 @@ private:
         data.confirm();
     }
 
+    // A birth date's era flag is blank (the Republic's era) or "1" (before it), nothing else;
+    // the first other flag is named.
+    void checkEraFlags(const std::vector<const FieldSpec *> &birthDates, TextView record,
+                       std::int64_t recordNo)
+    {
+        for (const FieldSpec *f : birthDates) {
+            const TextView flag = fieldView(record, f->pos, 1);
+            if (flag.empty() || flag == u" " || flag == u"1")
+                continue;
+            defects_.add(DefectClass::BirthEra, recordNo);
+            defects_.describe(DefectClass::BirthEra, u"第 " + formatCount(recordNo) + u" 筆的紀元註記是「" +
+                                                         Text(flag) + u"」（只有空白或 1）");
+            return;
+        }
+    }
+
     // The DataFile read once from start to end: records the index names, records that hold
     // their fields as laid out, quantities that are whole numbers, text that decodes.
     void checkData()
     {
         const RecordShape shape(spec_.fields, spec_.dataN);
-        std::vector<const FieldSpec *> quantities;
-        for (const FieldSpec &f : spec_.fields)
+        std::vector<const FieldSpec *> quantities, birthDates;
+        for (const FieldSpec &f : spec_.fields) {
             if (isQuantity(f))
                 quantities.push_back(&f);
+            if (f.rule == Rule::BirthDate)
+                birthDates.push_back(&f);
+        }
         Text record;
         progress_.begin(fromAscii(spec_.ext) + u" 資料", data_.count);
         const ScanResult scan =
@@ -416,6 +436,7 @@ private:
                                     defects_.add(DefectClass::MalformedQuantity, recordNo);
                                     break;
                                 }
+                            checkEraFlags(birthDates, record, recordNo);
                             if (!named_.test(recordNo - 1))
                                 defects_.add(DefectClass::UnindexedRecord, recordNo);
                         });

@@ -390,9 +390,13 @@ RegisterCount countRegister(const Disc &disc, Progress &progress)
             r.flags = static_cast<std::uint8_t>(static_cast<unsigned>(kind) << Holder::kKindShift);
             // Where and who: only a holder's first record is kept, so only those decided.
             const int county = postalCountyOf(fieldView(record, postcodeField));
-            const int band = kind == HolderKind::NaturalPerson && dataDate
-                                 ? ageBandOf(ageAt(fieldView(record, birthField), *dataDate))
-                                 : kUnknownAge;
+            int band = kUnknownAge;
+            if (kind == HolderKind::NaturalPerson && dataDate) {
+                const TextView birth = fieldView(record, birthField);
+                band = ageBandOf(ageAt(birth, *dataDate));
+                if (band == kUnknownAge && impossibleBirthDate(birth, *dataDate))
+                    r.flags |= Holder::kImpossibleBirth;
+            }
             r.place = static_cast<std::uint8_t>((county + 1) | (band << 5));
             const unsigned nation =
                 foreignHolderType(r.type) ? nationOf(fieldView(record, nationalityField)) : 0u;

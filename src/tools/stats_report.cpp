@@ -216,7 +216,10 @@ Text ageNote(const DiscInfo &info, bool dataDateKnown)
         return u"只計自然人；資料日期「" + info.dataDate + u"」不是日期，年齡一律列未詳。";
     return u"只計自然人（統一編號為一個英文字母接九位數字），年齡依「出生日期」（民前 n 年為西元 1912−n "
            u"年）計至資料日期 " +
-           info.dataDate + u" 的足歲，生日當天增加一歲；出生日期空白、不是日期或晚於資料日期者列未詳。";
+           info.dataDate +
+           u" 的足歲，生日當天增加一歲；出生日期空白、紀元註記不是空白或 "
+           u"1、不是日期、晚於資料日期或早於資料日期 " +
+           number(kOldestAge) + u" 年以上者列未詳。";
 }
 
 Text nationalityNote(const std::vector<HolderType> &types)
@@ -292,6 +295,11 @@ std::vector<Text> summaryLines(const HolderStats &stats, bool showId)
     if (stats.typeConflicts > 0)
         lines.push_back(u"多筆帳戶戶別不一致的股東 " + number(stats.typeConflicts) +
                         u" 人，以其第一筆的戶別計。");
+    if (stats.impossibleBirthDates > 0)
+        lines.push_back(u"出生日期不可能（紀元註記不是空白或 1、不是日期、晚於資料日期或早於資料日期 " +
+                        number(kOldestAge) + u" 年以上）的自然人 " + number(stats.impossibleBirthDates) +
+                        u" 人" + recordList(stats.firstImpossibleBirthDates, stats.impossibleBirthDates) +
+                        u"，年齡列未詳。");
     if (stats.zeroHolders > 0)
         lines.push_back(u"持股為零的股東 " + number(stats.zeroHolders) + u" 人，不列入統計。");
     if (stats.negativeHolders > 0)
