@@ -227,14 +227,17 @@ TEST(Stats, DataCheckReportsMismatchedTotalsAndTheRest)
     std::vector<std::string> summary;
     for (const Text &line : report.summary)
         summary.push_back(u8(line));
-    EXPECT_EQ(summary, (std::vector<std::string>{
-                           "證券所有人名冊 19 筆，歸戶後持有股數大於零的股東 14 人，合計 2,109,002 股。",
-                           "統一編號空白或格式不符的帳戶 3 筆，各自計為一位股東。",
-                           "歸戶股數與各筆股數合計不符：1 人，C10****001（各筆合計 5,000，歸戶股數 6,000）；"
-                           "表中採各筆股數之和。",
-                           "多筆帳戶戶別不一致的股東 1 人，以其第一筆的戶別計。",
-                           "持股為零的股東 1 人，不列入統計。",
-                       }));
+    EXPECT_EQ(
+        summary,
+        (std::vector<std::string>{
+            "證券所有人名冊 19 筆，歸戶後持有股數大於零的股東 14 人，合計 2,109,002 股。",
+            "統一編號空白或格式不符的帳戶 3 筆，各自計為一位股東：第 11 筆（帳號 77770000001）、第 12 筆"
+            "（帳號 77770000002）、第 13 筆（帳號 10000000013）。",
+            "歸戶股數與各筆股數合計不符：1 人，C10****001（各筆合計 5,000，歸戶股數 6,000）；"
+            "表中採各筆股數之和。",
+            "多筆帳戶戶別不一致的股東 1 人，以其第一筆的戶別計。",
+            "持股為零的股東 1 人，不列入統計。",
+        }));
     const HolderStats stats = statsOf(dir.path());
     ASSERT_EQ(stats.firstMismatches.size(), 1u);
     EXPECT_EQ(u8(stats.firstMismatches[0].id), "C100000001");

@@ -177,6 +177,22 @@ void writeComparePair(const std::filesystem::path &older, const std::filesystem:
     writeRegister(newer, kNewerHoldings, {u"T01", u"測試公司", u"114/06/30", u"N", u"114/07/02"});
 }
 
+void writeControlCharacterRegister(const std::filesystem::path &folder)
+{
+    writeRegister(folder, {{"10000000001", "王一", "A100?00001", "1000", "1000"},
+                           {"10000000002", "王二", "B100000002", "2000", "2000"}});
+    // The writer keeps control characters out of single-byte fields ("?"): the byte is
+    // put where it stands in each file.
+    for (const char *which : {"data", "idxd", "idxp"}) {
+        const std::filesystem::path path = dataSetFile(folder, psmDataSet(), which);
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (size_t at = bytes.find("A100?00001"); at != std::string::npos;
+             at = bytes.find("A100?00001", at + 10))
+            patchFile(path, at + 4, std::string_view("\x01", 1));
+    }
+}
+
 std::string runPython(const std::string &script, const std::filesystem::path &path)
 {
     const std::filesystem::path file =

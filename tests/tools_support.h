@@ -46,6 +46,10 @@ extern const std::vector<Holding> kOlderHoldings;
 extern const std::vector<Holding> kNewerHoldings;
 void writeComparePair(const std::filesystem::path &older, const std::filesystem::path &newer);
 
+// psm only: 王一 (account 10000000001) whose ID is "A100" U+0001 "00001" in the DataFile
+// and in every index key, and 王二 B100000002; the keys still ascend.
+void writeControlCharacterRegister(const std::filesystem::path &folder);
+
 // Runs a Python snippet with argv[1] = `path`; its standard output.
 std::string runPython(const std::string &script, const std::filesystem::path &path);
 

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/tool_options.h"
 
+#include "datasets/catalogue.h"
 #include "tools/compare_report.h"
 
 #include <QCommandLineParser>
@@ -26,6 +27,7 @@ QJsonObject discJson(const Disc &disc, const HolderStats &stats, std::int64_t to
                        {"dataDate", qs(disc.info().dataDate)},
                        {"decimalFlag", qs(disc.info().decimalFlag)},
                        {"records", static_cast<qint64>(stats.records)},
+                       {"missingRecords", static_cast<qint64>(stats.missingRecords)},
                        {"holders", static_cast<qint64>(stats.holders)},
                        {"totalShares", shown(total, decimals)}};
 }
@@ -83,6 +85,7 @@ QJsonObject compareJson(const RegisterComparison &c, const StatsReport &report, 
     QJsonObject o{
         {"older", discJson(older, c.older, c.olderTotal, d)},
         {"newer", discJson(newer, c.newer, c.newerTotal, d)},
+        {"whole", c.older.missingRecords == 0 && c.newer.missingRecords == 0},
         {"movement", movement},
         {"holdersChange", static_cast<qint64>(c.newerHolders - c.olderHolders)},
         {"totalSharesChange", shown(c.newerTotal - c.olderTotal, d)},
@@ -161,6 +164,20 @@ int runCompare(const QStringList &args)
         return kSetupError;
     }
     const StatsReport report = compareReport(comparison, showId);
+    // A register that lacks records is compared and the report says so; so does the status.
+    const auto finished = [&] {
+        int status = kSuccess;
+        for (const auto &[which, stats] :
+             {std::pair{u"舊光碟", &comparison.older}, std::pair{u"新光碟", &comparison.newer}}) {
+            const Text missing = missingRecordsText(*stats);
+            if (missing.empty())
+                continue;
+            StderrMessages().show(
+                {MessageKind::Plain, Text(which) + u" psm " + registerName(psmDataSet()) + u"：" + missing});
+            status = kSetupError;
+        }
+        return status;
+    };
 
     if (writer) {
         try {
@@ -172,16 +189,16 @@ int runCompare(const QStringList &args)
         progress.end();
         for (const auto &f : writer->files())
             printLine("-> " + QString::fromStdString(f.string()));
-        return kSuccess;
+        return finished();
     }
     progress.end();
     if (parser.isSet("json")) {
         printJsonLine(compareJson(comparison, report, older, newer, showId));
-        return kSuccess;
+        return finished();
     }
     for (const Text &line : statsReportLines(report))
         printTextLine(line);
-    return kSuccess;
+    return finished();
 }
 
 }  // namespace regdisc::cli

@@ -81,6 +81,9 @@ QJsonObject statsJson(const HolderStats &stats, const StatsReport &report, const
                                       {"account", qs(m.account)},
                                       {"sum", sharesValue(m.sum, d)},
                                       {"stored", sharesValue(m.stored, d)}});
+    QJsonArray byAccount;
+    for (const HolderStats::RecordAccount &r : stats.firstByAccount)
+        byAccount.append(QJsonObject{{"record", static_cast<qint64>(r.record)}, {"account", qs(r.account)}});
     QJsonArray notes;
     for (const Text &line : report.summary)
         notes.append(qs(line));
@@ -92,6 +95,7 @@ QJsonObject statsJson(const HolderStats &stats, const StatsReport &report, const
         {"dataDate", qs(info.dataDate)},
         {"decimalFlag", qs(info.decimalFlag)},
         {"records", static_cast<qint64>(stats.records)},
+        {"whole", stats.missingRecords == 0},
         {"holders", static_cast<qint64>(stats.holders)},
         {"totalShares", sharesValue(stats.totalShares, d)},
         {"zeroHolders", static_cast<qint64>(stats.zeroHolders)},
@@ -103,15 +107,20 @@ QJsonObject statsJson(const HolderStats &stats, const StatsReport &report, const
         {"age", breakdownJson(stats.byAge, d)},
         {"nationality", breakdownJson(stats.byNationality, d)},
         {"quality", QJsonObject{{"recordsByAccount", static_cast<qint64>(stats.recordsByAccount)},
+                                {"firstByAccount", byAccount},
                                 {"totalMismatches", static_cast<qint64>(stats.totalMismatches)},
                                 {"firstMismatches", mismatches},
                                 {"typeConflicts", static_cast<qint64>(stats.typeConflicts)},
+                                {"impossibleBirthDates", static_cast<qint64>(stats.impossibleBirthDates)},
+                                {"firstImpossibleBirthDates", recordNumbers(stats.firstImpossibleBirthDates)},
                                 {"undecodableRecords", static_cast<qint64>(stats.undecodableRecords)},
                                 {"damagedRecords", static_cast<qint64>(stats.damagedRecords)},
                                 {"firstDamaged", recordNumbers(stats.firstDamaged)},
                                 {"malformedRecords", static_cast<qint64>(stats.malformedRecords)},
                                 {"firstMalformed", recordNumbers(stats.firstMalformed)},
                                 {"trailingBytes", static_cast<qint64>(stats.trailingBytes)},
+                                {"missingRecords", static_cast<qint64>(stats.missingRecords)},
+                                {"firstMissing", recordNumbers(stats.firstMissing)},
                                 {"saturated", stats.saturated}}},
         {"notes", notes},
     };
@@ -172,6 +181,15 @@ int runStats(const QStringList &args)
         return kSetupError;
     }
     const StatsReport report = statsReport(stats, disc.info(), options, showId);
+    // Tables of a register that lacks records are written and shown, and say so; the
+    // status says it too.
+    const Text missing = missingRecordsText(stats);
+    const auto finished = [&] {
+        if (missing.empty())
+            return int(kSuccess);
+        StderrMessages().show({MessageKind::Plain, u"psm " + registerName(psmDataSet()) + u"：" + missing});
+        return int(kSetupError);
+    };
 
     if (writer) {
         try {
@@ -183,17 +201,17 @@ int runStats(const QStringList &args)
         progress.end();
         for (const auto &f : writer->files())
             printLine("-> " + QString::fromStdString(f.string()));
-        return kSuccess;
+        return finished();
     }
     progress.end();
     if (parser.isSet("json")) {
         printLine(QString::fromUtf8(
             QJsonDocument(statsJson(stats, report, disc.info(), showId)).toJson(QJsonDocument::Compact)));
-        return kSuccess;
+        return finished();
     }
     for (const Text &line : statsReportLines(report))
         printTextLine(line);
-    return kSuccess;
+    return finished();
 }
 
 }  // namespace regdisc::cli

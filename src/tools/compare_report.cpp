@@ -122,6 +122,12 @@ StatsTable movementTable(const RegisterComparison &c)
     };
     if (c.leftOut > 0)
         t.notes.push_back(u"任一光碟持股為負數的股東 " + number(c.leftOut) + u" 人，未列入異動。");
+    if (c.older.missingRecords > 0)
+        t.notes.push_back(u"舊光碟資料檔缺少明細索引所指的記錄 " + number(c.older.missingRecords) +
+                          u" 筆：這些記錄的持股未計入舊光碟，新進股東、增持與各項增減因此不可採用。");
+    if (c.newer.missingRecords > 0)
+        t.notes.push_back(u"新光碟資料檔缺少明細索引所指的記錄 " + number(c.newer.missingRecords) +
+                          u" 筆：這些記錄的持股未計入新光碟，出清股東、減持與各項增減因此不可採用。");
     return t;
 }
 
@@ -271,7 +277,10 @@ std::vector<Text> summaryLines(const RegisterComparison &c, bool showId)
     const auto discLine = [&](const Text &which, const DiscInfo &info, const HolderStats &stats,
                               std::int64_t scale) {
         return which + u"：資料日期 " + info.dataDate + u"，證券所有人名冊 " + number(stats.records) +
-               u" 筆，持有股數大於零的股東 " + number(stats.holders) + u" 人，合計 " +
+               u" 筆" +
+               (stats.missingRecords > 0 ? u"（資料檔缺少 " + number(stats.missingRecords) + u" 筆）"
+                                         : Text()) +
+               u"，持有股數大於零的股東 " + number(stats.holders) + u" 人，合計 " +
                formatShares(inUnits(stats.totalShares, scale), c.decimals) + u" 股。";
     };
     std::vector<Text> lines{discLine(u"舊光碟", c.olderInfo, c.older, c.olderScale),
@@ -281,6 +290,8 @@ std::vector<Text> summaryLines(const RegisterComparison &c, bool showId)
     const std::int64_t shares = c.newerTotal - c.olderTotal;
     lines.push_back(u"股東人數增減 " + holders + u" 人，總股數增減 " + (shares > 0 ? u"+" : u"") +
                     formatShares(shares, c.decimals) + u" 股。");
+    if (!c.securityNote.empty())
+        lines.push_back(c.securityNote);
     if (c.olderInfo.securityName != c.newerInfo.securityName)
         lines.push_back(u"證券名稱不同：舊光碟「" + c.olderInfo.securityName + u"」，新光碟「" +
                         c.newerInfo.securityName + u"」；證券代號相同，視為同一證券。");

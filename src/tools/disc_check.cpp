@@ -44,7 +44,14 @@ const std::vector<DefectInfo> kDefects{
     {DefectClass::RecordLayout, "record-layout", u"記錄欄位錯位", CheckedFile::Data},
     {DefectClass::MalformedQuantity, "quantity-format", u"數量欄位不是整數", CheckedFile::Data},
     {DefectClass::BeyondIndex, "beyond-index", u"筆數超過索引所能指向", CheckedFile::Data},
+    {DefectClass::KeyControl, "key-control", u"索引鍵含控制字元", CheckedFile::DetailIndex},
+    {DefectClass::BirthEra, "birth-era", u"出生日期紀元註記不符", CheckedFile::Data},
 };
+
+bool isControl(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
 
 // Collects the defects of one register: a count per class, file and KeyKind, and the
 // first few record numbers, each once, in ascending order. A chain's defects are counted
@@ -76,6 +83,13 @@ public:
         DefectCount &d = found_[{defect, file, 0}];
         d.count += count - 1;
         d.detail = std::move(detail);
+    }
+    // Says more about a class found: the first words given are kept.
+    void describe(DefectClass defect, Text detail)
+    {
+        DefectCount &d = found_[{defect, defectInfo(defect).file, 0}];
+        if (d.detail.empty())
+            d.detail = std::move(detail);
     }
     std::vector<DefectCount> list() const
     {
@@ -333,6 +347,21 @@ private:
                 defects_.add(DefectClass::ChainCoverage, e, &kind);
     }
 
+    // A key holding a control character, which no clerk can type: the first such key is
+    // named, its KeyKind and its text.
+    void checkKeyCharacters(const DetailEntryLayout &entries, TextView entry, std::int64_t e)
+    {
+        for (const KeyKindSpec &kind : spec_.keyKinds) {
+            const TextView key = trimEnd(entries.key(entry, kind), isHalfWidthBlank);
+            if (std::none_of(key.begin(), key.end(), isControl))
+                continue;
+            defects_.add(DefectClass::KeyControl, e);
+            defects_.describe(DefectClass::KeyControl, u"第 " + formatCount(e) + u" 筆 " +
+                                                           Text(kind.caption) + u"「" + Text(key) + u"」");
+            return;
+        }
+    }
+
     // Every DetailEntry in file order: the record it names, whose fields must be its keys.
     void checkEntries()
     {
@@ -344,6 +373,7 @@ private:
         progress_.begin(fromAscii(spec_.ext) + u" 明細索引", detail_.count);
         for (std::int64_t e = 1; e <= detail_.count; ++e) {
             recordText(detail.record(e), spec_.detailN, entry);
+            checkKeyCharacters(entries, entry, e);
             const std::int64_t recordNo = entries.recordNo(entry);
             if (recordNo < 1 || recordNo > data_.count) {
                 defects_.add(DefectClass::RecordPointer, e);
@@ -366,15 +396,34 @@ private:
         data.confirm();
     }
 
+    // A birth date's era flag is blank (the Republic's era) or "1" (before it), nothing else;
+    // the first other flag is named.
+    void checkEraFlags(const std::vector<const FieldSpec *> &birthDates, TextView record,
+                       std::int64_t recordNo)
+    {
+        for (const FieldSpec *f : birthDates) {
+            const TextView flag = fieldView(record, f->pos, 1);
+            if (flag.empty() || flag == u" " || flag == u"1")
+                continue;
+            defects_.add(DefectClass::BirthEra, recordNo);
+            defects_.describe(DefectClass::BirthEra, u"第 " + formatCount(recordNo) + u" 筆的紀元註記是「" +
+                                                         Text(flag) + u"」（只有空白或 1）");
+            return;
+        }
+    }
+
     // The DataFile read once from start to end: records the index names, records that hold
     // their fields as laid out, quantities that are whole numbers, text that decodes.
     void checkData()
     {
         const RecordShape shape(spec_.fields, spec_.dataN);
-        std::vector<const FieldSpec *> quantities;
-        for (const FieldSpec &f : spec_.fields)
+        std::vector<const FieldSpec *> quantities, birthDates;
+        for (const FieldSpec &f : spec_.fields) {
             if (isQuantity(f))
                 quantities.push_back(&f);
+            if (f.rule == Rule::BirthDate)
+                birthDates.push_back(&f);
+        }
         Text record;
         progress_.begin(fromAscii(spec_.ext) + u" 資料", data_.count);
         const ScanResult scan =
@@ -390,6 +439,7 @@ private:
                                     defects_.add(DefectClass::MalformedQuantity, recordNo);
                                     break;
                                 }
+                            checkEraFlags(birthDates, record, recordNo);
                             if (!named_.test(recordNo - 1))
                                 defects_.add(DefectClass::UnindexedRecord, recordNo);
                         });

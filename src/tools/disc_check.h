@@ -38,6 +38,8 @@ enum class DefectClass {
     RecordLayout,  // a record whose bytes do not hold its fields as laid out: fields shift
     MalformedQuantity,  // a quantity field that holds no whole number
     BeyondIndex,  // a file with more records than the index's pointers can name
+    KeyControl,  // a DetailEntry's key holds a control character
+    BirthEra,  // a birth date's era flag is neither blank nor "1"
 };
 
 // Which file a defect's record numbers count in.

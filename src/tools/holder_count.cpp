@@ -54,6 +54,36 @@ struct CountedRecord {
 };
 constexpr size_t kBatch = 64;
 
+// The records the DetailEntries name past the DataFile's last whole record, each once:
+// what the disc says the register holds and the DataFile lacks. An entry whose record
+// number is no number, or past what an index can name, is the disc check's to report.
+void countMissingRecords(const Disc &disc, const DataSetSpec &spec, HolderStats &stats, Progress &progress)
+{
+    const LookupProfile profile = spec.lookupProfile();
+    const DetailEntryLayout layout(profile);
+    const std::int64_t addressable = addressableRecords(profile);
+    if (stats.records >= addressable)
+        return;
+    std::vector<bool> named(static_cast<size_t>(addressable - stats.records), false);
+    Text entry;
+    progress.begin(registerName(spec) + u" 明細索引", 0);
+    scanRecords(disc.detailIndexPath(spec), spec.detail.length, addressable, progress,
+                [&](std::int64_t, std::string_view bytes) {
+                    recordText(bytes, spec.detailN, entry);
+                    const std::int64_t recordNo = layout.recordNo(entry);
+                    if (recordNo <= stats.records || recordNo > addressable)
+                        return;
+                    const auto bit = static_cast<size_t>(recordNo - stats.records - 1);
+                    if (named[bit])
+                        return;
+                    named[bit] = true;
+                    ++stats.missingRecords;
+                });
+    for (size_t bit = 0; bit < named.size() && stats.firstMissing.size() < kExamples; ++bit)
+        if (named[bit])
+            stats.firstMissing.push_back(stats.records + 1 + static_cast<std::int64_t>(bit));
+}
+
 }  // namespace
 
 std::int64_t addCapped(std::int64_t a, std::int64_t b, bool &saturated)
@@ -348,6 +378,9 @@ RegisterCount countRegister(const Disc &disc, Progress &progress)
             } else {
                 ++stats.recordsByAccount;
                 r.account = accountKey(fieldView(record, accountField));
+                if (stats.firstByAccount.size() < kExamples)
+                    stats.firstByAccount.push_back(
+                        {recordNo, Text(trimEnd(fieldView(record, accountField)))});
             }
             r.shares = shares.units;
             r.stored = stored.units;
@@ -357,9 +390,13 @@ RegisterCount countRegister(const Disc &disc, Progress &progress)
             r.flags = static_cast<std::uint8_t>(static_cast<unsigned>(kind) << Holder::kKindShift);
             // Where and who: only a holder's first record is kept, so only those decided.
             const int county = postalCountyOf(fieldView(record, postcodeField));
-            const int band = kind == HolderKind::NaturalPerson && dataDate
-                                 ? ageBandOf(ageAt(fieldView(record, birthField), *dataDate))
-                                 : kUnknownAge;
+            int band = kUnknownAge;
+            if (kind == HolderKind::NaturalPerson && dataDate) {
+                const TextView birth = fieldView(record, birthField);
+                band = ageBandOf(ageAt(birth, *dataDate));
+                if (band == kUnknownAge && impossibleBirthDate(birth, *dataDate))
+                    r.flags |= Holder::kImpossibleBirth;
+            }
             r.place = static_cast<std::uint8_t>((county + 1) | (band << 5));
             const unsigned nation =
                 foreignHolderType(r.type) ? nationOf(fieldView(record, nationalityField)) : 0u;
@@ -376,6 +413,7 @@ RegisterCount countRegister(const Disc &disc, Progress &progress)
     }
     stats.records = scan.records;
     stats.trailingBytes = scan.trailingBytes;
+    countMissingRecords(disc, spec, stats, progress);
     return count;
 }
 

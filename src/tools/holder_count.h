@@ -30,6 +30,7 @@ struct Holder {
     static constexpr std::uint8_t kTypeDiffers = 2;
     static constexpr int kKindShift = 2;  // HolderKind in bits 2-3
     static constexpr std::uint8_t kMatched = 16;  // met by a comparison
+    static constexpr std::uint8_t kImpossibleBirth = 32;  // its first record's birth date cannot be one
 
     std::uint32_t firstRecord() const { return first & 0xFFFFFFu; }
     int nation() const { return static_cast<int>(first >> 24); }

@@ -268,7 +268,7 @@ std::optional<CalendarDate> dataDateOf(TextView text)
 
 int ageAt(TextView flagAndBirthDate, const CalendarDate &on)
 {
-    if (flagAndBirthDate.size() != 8)
+    if (flagAndBirthDate.size() != 8 || (flagAndBirthDate[0] != u' ' && flagAndBirthDate[0] != u'1'))
         return -1;
     const int year = digitsValue(flagAndBirthDate.substr(1, 3));
     CalendarDate born;
@@ -283,7 +283,15 @@ int ageAt(TextView flagAndBirthDate, const CalendarDate &on)
     int age = on.year - born.year;
     if (on.month < born.month || (on.month == born.month && on.day < born.day))
         --age;
-    return age;
+    return age > kOldestAge ? -1 : age;
+}
+
+bool impossibleBirthDate(TextView flagAndBirthDate, const CalendarDate &on)
+{
+    const bool blankDate =
+        flagAndBirthDate.size() == 8 && std::all_of(flagAndBirthDate.begin() + 1, flagAndBirthDate.end(),
+                                                    [](char16_t c) { return c == u' '; });
+    return !blankDate && ageAt(flagAndBirthDate, on) < 0;
 }
 
 int ageOn(TextView flagAndBirthDate, TextView dataDate)
@@ -370,6 +378,13 @@ std::vector<const Holder *> countHolders(const RegisterCount &count, HolderStats
         countIn(h.county() >= 0 ? stats.byCounty[static_cast<size_t>(h.county())] : stats.byCounty.back());
         if (h.kind() == HolderKind::NaturalPerson)
             countIn(stats.byAge[static_cast<size_t>(h.ageBand())]);
+        if (h.kind() == HolderKind::NaturalPerson && (h.flags & Holder::kImpossibleBirth)) {
+            ++stats.impossibleBirthDates;
+            std::vector<std::int64_t> &first = stats.firstImpossibleBirthDates;
+            first.insert(std::upper_bound(first.begin(), first.end(), h.firstRecord()), h.firstRecord());
+            if (first.size() > kMismatchExamples)
+                first.pop_back();
+        }
         if (foreignHolderType(h.type))
             countIn(nations[std::min(static_cast<size_t>(h.nation()), nations.size() - 1)]);
     });

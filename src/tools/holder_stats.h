@@ -86,9 +86,12 @@ inline constexpr int kUnknownAge = kAgeBands - 1;
 Text ageBandLabel(int band);
 
 // A holder's age in whole years on the data date: the birth date is an era flag ("1":
-// 民前, before 1912) and yyymmdd of the Republic of China calendar, the data date the
-// disc's yyy/mm/dd. A birthday is reached on its month and day (29 February in other
-// years on 1 March). -1 when either is no date or the birth is after the data date.
+// 民前, before 1912; blank: the Republic's era, the only two there are) and yyymmdd of the
+// Republic of China calendar, the data date the disc's yyy/mm/dd. A birthday is reached
+// on its month and day (29 February in other years on 1 March). -1 when either is no
+// date, the era flag is neither, or the date cannot be a birth date: after the data date,
+// or more than kOldestAge years before it.
+inline constexpr int kOldestAge = 150;
 int ageOn(TextView flagAndBirthDate, TextView dataDate);
 int ageBandOf(int age);
 
@@ -101,6 +104,9 @@ struct CalendarDate {
 std::optional<CalendarDate> dataDateOf(TextView dataDate);
 // The age on a day (ageOn with the data date read once).
 int ageAt(TextView flagAndBirthDate, const CalendarDate &on);
+// Whether a birth date is one that cannot be: it is not blank (seven blanks with either
+// era flag are only unknown) and gives no age on that day.
+bool impossibleBirthDate(TextView flagAndBirthDate, const CalendarDate &on);
 
 // The 戶別 codes of holders from abroad whose nationality the breakdown counts: 1 外國投資
 // 機構, 2 僑外戶, 3 大陸地區投資人 of the legend (not 0 一般戶, nor 4 法院拍賣專戶, a
@@ -143,9 +149,18 @@ struct HolderStats {
 
     std::int64_t recordsById = 0;  // records whose ID joins them to a holder
     std::int64_t recordsByAccount = 0;  // records with a blank or malformed ID
+    struct RecordAccount {
+        std::int64_t record = 0;
+        Text account;  // trailing blanks dropped
+    };
+    std::vector<RecordAccount> firstByAccount;  // the first few of them, in DataFile order
     std::int64_t totalMismatches = 0;
     std::vector<TotalMismatch> firstMismatches;  // the first few, in DataFile order
     std::int64_t typeConflicts = 0;  // holders whose records name different holder types
+    // Natural persons with shares whose birth date cannot be one (impossibleBirthDate),
+    // counted as 未詳 in the age bands; the first few first records, ascending.
+    std::int64_t impossibleBirthDates = 0;
+    std::vector<std::int64_t> firstImpossibleBirthDates;
     std::int64_t undecodableRecords = 0;
     // Records left out of every table: their bytes do not hold the fields as laid out (the
     // fields after the fault would be shifted), or a quantity field holds no whole number.
@@ -154,6 +169,10 @@ struct HolderStats {
     std::int64_t malformedRecords = 0;
     std::vector<std::int64_t> firstMalformed;
     std::uint64_t trailingBytes = 0;  // a partial record at the end, not counted
+    // Records the DetailEntries name that the DataFile does not hold (it was cut short):
+    // their holders are in no table, so no figure is the whole register's.
+    std::int64_t missingRecords = 0;
+    std::vector<std::int64_t> firstMissing;  // the first few record numbers
     bool saturated = false;  // a sum passed the largest number kept; the figures are capped
 };
 

@@ -1,6 +1,7 @@
 #include "tools/register_compare.h"
 
 #include "datasets/catalogue.h"
+#include "engine/record_layout.h"
 #include "engine/record_text.h"
 #include "platform/record_file.h"
 #include "tools/holder_count.h"
@@ -97,22 +98,60 @@ const char *movementName(Movement movement)
     return names[static_cast<int>(movement)];
 }
 
-Text securityIdentity(const Disc &disc)
+SecurityIdentity securityIdentity(const Disc &disc)
 {
+    // The first records a clerk's disc has: enough that a damaged one is outvoted.
+    constexpr std::int64_t kRecordsAsked = 256;
     const DataSetSpec &spec = psmDataSet();
+    SecurityIdentity identity;
+    identity.baseName = disc.info().baseName;
     RecordFile file;
-    if (file.open(disc.dataFilePath(spec), spec.data.length) && file.recordCount() > 0) {
-        try {
-            const Text record = readRecordText(file, 1, spec.dataN);
-            const FieldSpec &code = holderField(FieldMeaning::SecurityCode);
-            const Text value = Text(trimBoth(fieldView(record, code.pos, code.width)));
-            if (!value.empty())
-                return value;
-        } catch (const RecordReadError &) {
+    if (!file.open(disc.dataFilePath(spec), spec.data.length))
+        return identity;
+    const RecordShape shape(spec.fields, spec.dataN);
+    const FieldSpec &field = holderField(FieldMeaning::SecurityCode);
+    const auto codeCharacter = [](char16_t c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    };
+    std::vector<std::pair<Text, int>> votes;  // in the order first met
+    const std::int64_t asked = std::min(file.recordCount(), kRecordsAsked);
+    try {
+        for (std::int64_t n = 1; n <= asked; ++n) {
+            const std::string_view bytes = file.readRecord(n);
+            if (!shape.follows(bytes))
+                continue;
+            const Text record = recordText(bytes, spec.dataN);
+            const Text code(trimEnd(fieldView(record, field.pos, field.width), isHalfWidthBlank));
+            if (code.empty() || !std::all_of(code.begin(), code.end(), codeCharacter))
+                continue;
+            const auto vote =
+                std::find_if(votes.begin(), votes.end(), [&](const auto &v) { return v.first == code; });
+            if (vote == votes.end())
+                votes.emplace_back(code, 1);
+            else
+                ++vote->second;
         }
+    } catch (const RecordReadError &) {
     }
-    return disc.info().baseName;
+    const auto most = std::max_element(votes.begin(), votes.end(),
+                                       [](const auto &a, const auto &b) { return a.second < b.second; });
+    if (most != votes.end())
+        identity.recordCode = most->first;
+    return identity;
 }
+
+namespace {
+
+// A disc's security as the refusal names it.
+Text securityWords(const Text &which, const SecurityIdentity &identity, const DiscInfo &info)
+{
+    if (identity.recordCode.empty())
+        return which + u"的名冊記錄沒有可讀的證券代號，光碟資訊是 " + identity.baseName + u"  " +
+               info.securityName;
+    return which + u"是 " + identity.recordCode + u"  " + info.securityName;
+}
+
+}  // namespace
 
 RegisterComparison compareRegisters(const Disc &older, const Disc &newer, const CompareOptions &options,
                                     Progress &progress)
@@ -123,13 +162,25 @@ RegisterComparison compareRegisters(const Disc &older, const Disc &newer, const 
     result.newerInfo = newer.info();
     result.olderFolder = older.folderText();
     result.newerFolder = newer.folderText();
-    const Text olderSecurity = securityIdentity(older), newerSecurity = securityIdentity(newer);
-    if (olderSecurity != newerSecurity) {
-        result.refusal = u"兩片光碟不是同一證券：舊光碟是 " + olderSecurity + u"  " +
-                         older.info().securityName + u"，新光碟是 " + newerSecurity + u"  " +
-                         newer.info().securityName + u"，無法比較。";
+    // The records' security codes decide; a disc whose records carry none readable is
+    // taken at its information file's word, and where that leaves the question open the
+    // discs are not compared and the refusal says why.
+    const SecurityIdentity olderSecurity = securityIdentity(older), newerSecurity = securityIdentity(newer);
+    const bool bothFromRecords = !olderSecurity.recordCode.empty() && !newerSecurity.recordCode.empty();
+    if (olderSecurity.code() != newerSecurity.code()) {
+        result.refusal = Text(bothFromRecords ? u"兩片光碟不是同一證券：" : u"無法確定兩片光碟是同一證券：") +
+                         securityWords(u"舊光碟", olderSecurity, older.info()) + u"，" +
+                         securityWords(u"新光碟", newerSecurity, newer.info()) + u"，無法比較。";
         return result;
     }
+    for (const auto &[which, identity] :
+         {std::pair{u"舊光碟", &olderSecurity}, std::pair{u"新光碟", &newerSecurity}})
+        if (identity->recordCode.empty())
+            result.securityNote += Text(result.securityNote.empty() ? u"" : u"；") + which +
+                                   u"的名冊記錄沒有可讀的證券代號，以光碟資訊的 " + identity->baseName +
+                                   u" 為準";
+    if (!result.securityNote.empty())
+        result.securityNote += u"。";
 
     DiscProgress olderProgress(progress, u"舊光碟 "), newerProgress(progress, u"新光碟 ");
     RegisterCount o = countRegister(older, olderProgress);

@@ -56,6 +56,9 @@ struct RegisterComparison {
     // Why the discs could not be compared (different securities, a holder register that
     // cannot be read); empty when they were.
     Text refusal;
+    // Said beside the report when a disc's security could only be taken from its
+    // information file; empty otherwise.
+    Text securityNote;
     DiscInfo olderInfo, newerInfo;
     Text olderFolder, newerFolder;  // the folders as the clerk named them
     // Each disc's statistics (levels, structure, breakdowns) in its own units.
@@ -76,9 +79,18 @@ struct RegisterComparison {
     CompareOptions options;
 };
 
-// The identity of the security a disc holds: the security code of its holder register's
-// first record, or its baseName when that is blank or cannot be read.
-Text securityIdentity(const Disc &disc);
+// What a disc says of the security it holds: the security code its holder register's
+// records carry, and the baseName of its information file, by which the disc names its
+// files. The code is the one most of the first sound records carry (records whose bytes
+// hold their fields as laid out and decode, with a code of letters and digits), so that
+// one damaged record does not decide it; empty when no such record carries one.
+struct SecurityIdentity {
+    Text recordCode;
+    Text baseName;
+    // The code the comparison goes by: the records', else the information file's.
+    const Text &code() const { return recordCode.empty() ? baseName : recordCode; }
+};
+SecurityIdentity securityIdentity(const Disc &disc);
 
 // Compares the holder registers of two opened discs. Throws WorkCancelled.
 RegisterComparison compareRegisters(const Disc &older, const Disc &newer, const CompareOptions &options,

@@ -216,7 +216,10 @@ Text ageNote(const DiscInfo &info, bool dataDateKnown)
         return u"只計自然人；資料日期「" + info.dataDate + u"」不是日期，年齡一律列未詳。";
     return u"只計自然人（統一編號為一個英文字母接九位數字），年齡依「出生日期」（民前 n 年為西元 1912−n "
            u"年）計至資料日期 " +
-           info.dataDate + u" 的足歲，生日當天增加一歲；出生日期空白、不是日期或晚於資料日期者列未詳。";
+           info.dataDate +
+           u" 的足歲，生日當天增加一歲；出生日期空白、紀元註記不是空白或 "
+           u"1、不是日期、晚於資料日期或早於資料日期 " +
+           number(kOldestAge) + u" 年以上者列未詳。";
 }
 
 Text nationalityNote(const std::vector<HolderType> &types)
@@ -248,12 +251,31 @@ namespace {
 std::vector<Text> summaryLines(const HolderStats &stats, bool showId)
 {
     std::vector<Text> lines;
-    lines.push_back(u"證券所有人名冊 " + number(stats.records) + u" 筆，歸戶後持有股數大於零的股東 " +
-                    number(stats.holders) + u" 人，合計 " + formatShares(stats.totalShares, stats.decimals) +
-                    u" 股。");
-    if (stats.recordsByAccount > 0)
+    const auto recordList = [](const std::vector<std::int64_t> &first, std::int64_t count) {
+        Text out = u"（第 ";
+        for (size_t i = 0; i < first.size(); ++i)
+            out += (i > 0 ? u"、" : u"") + number(first[i]);
+        return out + (count > static_cast<std::int64_t>(first.size()) ? u"⋯ 筆）" : u" 筆）");
+    };
+    lines.push_back(
+        u"證券所有人名冊 " + number(stats.records) + u" 筆" +
+        (stats.missingRecords > 0 ? u"（資料檔缺少 " + number(stats.missingRecords) + u" 筆）" : Text()) +
+        u"，歸戶後持有股數大於零的股東 " + number(stats.holders) + u" 人，合計 " +
+        formatShares(stats.totalShares, stats.decimals) + u" 股。");
+    if (stats.missingRecords > 0)
+        lines.push_back(u"資料檔缺少明細索引所指的記錄 " + number(stats.missingRecords) + u" 筆" +
+                        recordList(stats.firstMissing, stats.missingRecords) + u"，資料檔只有 " +
+                        number(stats.records) + u" 筆：這些記錄的股東未列入統計，各表不是完整名冊的數字。");
+    if (stats.recordsByAccount > 0) {
+        Text named;
+        for (const HolderStats::RecordAccount &r : stats.firstByAccount)
+            named += (named.empty() ? u"" : u"、") +
+                     (u"第 " + number(r.record) + u" 筆（帳號 " + r.account + u"）");
+        if (stats.recordsByAccount > static_cast<std::int64_t>(stats.firstByAccount.size()))
+            named += u"⋯";
         lines.push_back(u"統一編號空白或格式不符的帳戶 " + number(stats.recordsByAccount) +
-                        u" 筆，各自計為一位股東。");
+                        u" 筆，各自計為一位股東：" + named + u"。");
+    }
     if (stats.totalMismatches == 0) {
         lines.push_back(u"歸戶股數與各筆股數合計：全部相符。");
     } else {
@@ -273,16 +295,15 @@ std::vector<Text> summaryLines(const HolderStats &stats, bool showId)
     if (stats.typeConflicts > 0)
         lines.push_back(u"多筆帳戶戶別不一致的股東 " + number(stats.typeConflicts) +
                         u" 人，以其第一筆的戶別計。");
+    if (stats.impossibleBirthDates > 0)
+        lines.push_back(u"出生日期不可能（紀元註記不是空白或 1、不是日期、晚於資料日期或早於資料日期 " +
+                        number(kOldestAge) + u" 年以上）的自然人 " + number(stats.impossibleBirthDates) +
+                        u" 人" + recordList(stats.firstImpossibleBirthDates, stats.impossibleBirthDates) +
+                        u"，年齡列未詳。");
     if (stats.zeroHolders > 0)
         lines.push_back(u"持股為零的股東 " + number(stats.zeroHolders) + u" 人，不列入統計。");
     if (stats.negativeHolders > 0)
         lines.push_back(u"持股為負數的股東 " + number(stats.negativeHolders) + u" 人，不列入統計。");
-    const auto recordList = [](const std::vector<std::int64_t> &first, std::int64_t count) {
-        Text out = u"（第 ";
-        for (size_t i = 0; i < first.size(); ++i)
-            out += (i > 0 ? u"、" : u"") + number(first[i]);
-        return out + (count > static_cast<std::int64_t>(first.size()) ? u"⋯ 筆）" : u" 筆）");
-    };
     if (stats.damagedRecords > 0)
         lines.push_back(u"記錄損壞（位元組與欄位配置不符，欄位會錯位）" + number(stats.damagedRecords) +
                         u" 筆" + recordList(stats.firstDamaged, stats.damagedRecords) + u"，未列入統計。");
@@ -361,6 +382,14 @@ StatsReport statsReport(const HolderStats &stats, const DiscInfo &info, const St
     for (StatsTable &t : breakdownTables(stats, info))
         report.tables.push_back(std::move(t));
     return report;
+}
+
+Text missingRecordsText(const HolderStats &stats)
+{
+    if (stats.missingRecords == 0)
+        return {};
+    return u"資料檔缺少明細索引所指的記錄 " + number(stats.missingRecords) + u" 筆，資料檔只有 " +
+           number(stats.records) + u" 筆，統計不完整";
 }
 
 std::vector<std::string> statsTableNames()

@@ -39,6 +39,10 @@ Text nationalityNote(const std::vector<HolderType> &types);
 StatsReport statsReport(const HolderStats &stats, const DiscInfo &info, const StatsOptions &options,
                         bool showId);
 
+// What a register whose DataFile lacks records the index names lacks, in one sentence for
+// standard error; empty when it lacks none.
+Text missingRecordsText(const HolderStats &stats);
+
 // The three tables and a fourth, 說明, holding the summary and every table's rules; the
 // writer is finished. Throws OutputError.
 void writeStatsReport(const StatsReport &report, TableWriter &writer);
