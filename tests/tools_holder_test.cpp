@@ -269,6 +269,43 @@ TEST(BatchLookup, ListFilesOfLinesOrOfACsvColumnInUtf8OrBig5)
     }
 }
 
+// A double quote opens a quoted value only at a value's start: inside an unquoted value, or
+// after a closing quote, it is a character of the value, so a stray quote never joins the
+// following lines into one value. A quote that never closes, or a quoted value that runs
+// over a line end, is refused, naming the line it begins on.
+TEST(BatchLookup, AQuoteInsideAValueIsACharacterAndNoValueRunsOverALine)
+{
+    TempDir dir;
+    writeFileBytes(dir.path() / "stray.csv",
+                   "序號,統一編號\r\n1,A12\"3\r\n2,B123456789\r\n3,C1\r\n4,D1\"\r\n5,E1\r\n"
+                   "6, \"F1,2\"\r\n7,\"G1\"x\"\r\n");
+    Text error;
+    const auto values = readInputList(dir.path() / "stray.csv", {"統一編號", false}, error);
+    ASSERT_TRUE(values) << u8(error);
+    std::vector<std::string> got;
+    for (const Text &v : *values)
+        got.push_back(u8(v));
+    EXPECT_EQ(got, (std::vector<std::string>{"A12\"3", "B123456789", "C1", "D1\"", "E1", "F1,2", "G1x\""}));
+
+    writeFileBytes(dir.path() / "unclosed.csv", "統一編號\nA1\n\"B1\nC1\nD1\n");
+    writeFileBytes(dir.path() / "over.csv", "序號,統一編號\r\n1,A1\r\n2,\"B1\r\nC1\"\r\n3,D1\r\n");
+    // Another column's quoted text may run over lines; the lines after it keep their numbers.
+    writeFileBytes(dir.path() / "note.csv", "統一編號,備註\nA1,\"x\ny\"\n\"B1\n\"\n");
+    const struct {
+        const char *file;
+        ListOptions options;
+        const char *error;
+    } refused[] = {
+        {"unclosed.csv", {}, "名單第 3 行的雙引號沒有結束：一個值不能跨行"},
+        {"over.csv", {"統一編號", false}, "名單第 3 行的值在雙引號內跨行：一個值不能跨行"},
+        {"note.csv", {}, "名單第 4 行的值在雙引號內跨行：一個值不能跨行"},
+    };
+    for (const auto &r : refused) {
+        EXPECT_FALSE(readInputList(dir.path() / r.file, r.options, error)) << r.file;
+        EXPECT_EQ(u8(error), r.error) << r.file;
+    }
+}
+
 // A long list walks by a skip index, and a longer one is looked up on several threads; the
 // rows and the summary are those of the walk on one thread, damage included.
 TEST(BatchLookup, RowsAreTheSameWithASkipIndexAndOnThreads)

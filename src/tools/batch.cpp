@@ -75,6 +75,12 @@ std::vector<std::string_view> linesOf(std::string_view bytes)
     return lines;
 }
 
+// "名單第 N 行", the start of a message about a line of the list.
+Text lineError(size_t line)
+{
+    return u"名單第 " + fromAscii(std::to_string(line)) + u" 行";
+}
+
 // Where the bytes of a list break its encoding: UTF-8 when a line with more than ASCII is
 // UTF-8, else code page 950. The first line that breaks it is named.
 Text encodingError(std::string_view raw)
@@ -86,7 +92,7 @@ Text encodingError(std::string_view raw)
             utf8 || (isUtf8(line) && std::any_of(line.begin(), line.end(), [](char c) { return c & 0x80; }));
     for (size_t n = 0; n < lines.size(); ++n)
         if (utf8 ? !isUtf8(lines[n]) : !isBig5(lines[n]))
-            return u"名單第 " + fromAscii(std::to_string(n + 1)) + u" 行無法讀取：" +
+            return lineError(n + 1) + u"無法讀取：" +
                    (utf8 ? Text(u"不是 UTF-8 文字") : Text(u"不是 UTF-8 也不是 Big5 文字"));
     return u"名單無法讀取：不是 UTF-8 也不是 Big5 文字";
 }
@@ -97,56 +103,100 @@ Text listValue(std::string_view bytes, bool utf8)
     return Text(trimBoth(utf8 ? fromUtf8(bytes) : decodeCp950(bytes)));
 }
 
-// The rows of a CSV file (RFC 4180) as fields of bytes, the quotes of a quoted field taken
-// away. Parsed on the bytes: a quote, a comma and a line break are single bytes below 0x40
-// in UTF-8 and in code page 950, never part of another character.
-void parseCsvBytes(std::string_view bytes, const std::function<bool(const std::vector<std::string> &)> &row)
+// A field of a CSV row: its bytes, the quotes of a quoted field taken away, and the line
+// of the file it begins on.
+struct CsvField {
+    std::string bytes;
+    size_t line = 0;
+    bool lineBreak = false;  // a quoted field that runs over a line end
+};
+
+bool isCsvBlank(char c)
 {
-    std::vector<std::string> fields;
-    std::string value;
-    bool quoted = false;
-    bool any = false;  // the row has begun
-    const auto endRow = [&] {
-        fields.push_back(std::move(value));
-        value.clear();
-        const bool more = row(fields);
-        fields.clear();
-        any = false;
-        return more;
+    return c == ' ' || c == '\t';
+}
+
+// The rows of a CSV file (RFC 4180) as fields of bytes, with the line each row begins on.
+// Parsed on the bytes: a quote, a comma and a line break are single bytes below 0x40 in
+// UTF-8 and in code page 950, never part of another character. As a spreadsheet reads
+// it, a double quote opens a quoted field only at the field's start (blanks before it
+// aside); anywhere else, and after a quoted field's closing quote, it is a character of
+// the field. A line without a value, a comma or a quote is no row. Returns the line of a
+// quote that is never closed, or 0.
+size_t parseCsvBytes(std::string_view bytes,
+                     const std::function<bool(const std::vector<CsvField> &, size_t line)> &row)
+{
+    enum class State { Start, Unquoted, Quoted, AfterQuote };
+    std::vector<CsvField> fields;
+    CsvField field{{}, 1, false};
+    State state = State::Start;
+    size_t line = 1;
+    size_t rowLine = 1;
+    bool any = false;  // the row holds a value, a comma or a quote
+    const auto endField = [&] {
+        fields.push_back(std::move(field));
+        field = CsvField{{}, line, false};
+        state = State::Start;
     };
     for (size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
-        if (quoted) {
+        const bool lineEnd = c == '\r' || c == '\n';
+        const bool crLf = c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n';
+        if (state == State::Quoted) {
             if (c == '"' && i + 1 < bytes.size() && bytes[i + 1] == '"') {
-                value += '"';
+                field.bytes += '"';
                 ++i;
             } else if (c == '"') {
-                quoted = false;
+                state = State::AfterQuote;
             } else {
-                value += c;
+                field.bytes += c;
+                if (lineEnd) {
+                    if (crLf)
+                        field.bytes += bytes[++i];
+                    field.lineBreak = true;
+                    ++line;
+                }
             }
             continue;
         }
-        if (c == '"') {
-            quoted = true;
+        if (c == ',') {
+            endField();
             any = true;
-        } else if (c == ',') {
-            fields.push_back(std::move(value));
-            value.clear();
-            any = true;
-        } else if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+        } else if (lineEnd) {
+            if (crLf)
                 ++i;
-            if ((any || !value.empty()) && !endRow())
-                return;
-            value.clear();
-        } else {
-            value += c;
+            if (any) {
+                endField();
+                const bool more = row(fields, rowLine);
+                fields.clear();
+                if (!more)
+                    return 0;
+            }
+            any = false;
+            ++line;
+            rowLine = line;
+            field = CsvField{{}, line, false};
+            state = State::Start;
+        } else if (c == '"' && state == State::Start) {
+            field.bytes.clear();
+            state = State::Quoted;
             any = true;
+        } else {
+            field.bytes += c;
+            if (!isCsvBlank(c)) {
+                any = true;
+                if (state == State::Start)
+                    state = State::Unquoted;
+            }
         }
     }
-    if (any || !value.empty())
-        endRow();
+    if (state == State::Quoted)
+        return field.line;
+    if (any) {
+        endField();
+        row(fields, rowLine);
+    }
+    return 0;
 }
 
 Text listOfHeadings(const std::vector<Text> &headings)
@@ -243,8 +293,8 @@ std::optional<std::vector<Text>> readInputList(const std::filesystem::path &path
     const auto keep = [&](std::string_view field, size_t line) {
         Text v = listValue(field, utf8);
         if (v.size() > kMaxValueLength) {
-            error = u"名單第 " + fromAscii(std::to_string(line)) + u" 行的值超過 " +
-                    fromAscii(std::to_string(kMaxValueLength)) + u" 個字，不是統一編號、帳號或戶名";
+            error = lineError(line) + u"的值超過 " + fromAscii(std::to_string(kMaxValueLength)) +
+                    u" 個字，不是統一編號、帳號或戶名";
             return false;
         }
         if (!v.empty())
@@ -272,14 +322,14 @@ std::optional<std::vector<Text>> readInputList(const std::filesystem::path &path
     }
     size_t row = 0;
     bool failed = false;
-    parseCsvBytes(raw, [&](const std::vector<std::string> &fields) {
+    const size_t unclosed = parseCsvBytes(raw, [&](const std::vector<CsvField> &fields, size_t) {
         if (++row == 1 && !options.noHeader) {
             if (options.column.empty())
                 return true;
             const Text wanted = fromUtf8(options.column);
             std::vector<Text> headings;
-            for (const std::string &f : fields)
-                headings.push_back(listValue(f, utf8));
+            for (const CsvField &f : fields)
+                headings.push_back(listValue(f.bytes, utf8));
             const auto it = std::find(headings.begin(), headings.end(), Text(trimBoth(wanted)));
             if (it == headings.end()) {
                 error = u"名單沒有「" + wanted + u"」欄；第一列的欄位是 " + listOfHeadings(headings);
@@ -289,12 +339,26 @@ std::optional<std::vector<Text>> readInputList(const std::filesystem::path &path
             index = static_cast<size_t>(it - headings.begin());
             return true;
         }
-        if (index < fields.size() && !keep(fields[index], row)) {
+        if (index >= fields.size())
+            return true;
+        const CsvField &field = fields[index];
+        // A value is a key, which never holds a line end: a quoted value that runs over
+        // lines would join them into one input.
+        if (field.lineBreak) {
+            error = lineError(field.line) + u"的值在雙引號內跨行：一個值不能跨行";
+            failed = true;
+            return false;
+        }
+        if (!keep(field.bytes, field.line)) {
             failed = true;
             return false;
         }
         return true;
     });
+    if (!failed && unclosed > 0) {
+        error = lineError(unclosed) + u"的雙引號沒有結束：一個值不能跨行";
+        return std::nullopt;
+    }
     if (failed)
         return std::nullopt;
     if (row == 0 && !options.column.empty() && !options.noHeader) {
