@@ -1,5 +1,6 @@
 #include "tools/batch.h"
 
+#include "datasets/catalogue.h"
 #include "platform/codepage.h"
 #include "platform/cores.h"
 #include "platform/paths.h"
@@ -16,7 +17,32 @@ namespace {
 
 // A list of a million IDs is a dozen megabytes; a value is a key of a few dozen characters.
 constexpr std::size_t kMaxListBytes = 64u << 20;
-constexpr std::size_t kMaxValueLength = 200;
+
+// The longest value a list may hold: the widest ID number, account or name of any
+// register (a name laid out in parts counts whole), so that every key a register holds can
+// be looked up.
+std::size_t longestKey()
+{
+    std::size_t longest = 0;
+    for (const DataSetSpec *spec : allDataSets())
+        for (const FieldSpec &field : spec->fields) {
+            if (field.meaning != FieldMeaning::Id && field.meaning != FieldMeaning::Account &&
+                field.meaning != FieldMeaning::Name && field.meaning != FieldMeaning::EnglishName)
+                continue;
+            std::size_t whole = 0;
+            for (const FieldSpec &f : spec->fields)
+                if (f.meaning == field.meaning && f.owner == field.owner && (f.part > 0) == (field.part > 0))
+                    whole += static_cast<std::size_t>(f.width);
+            longest = std::max(longest, field.part > 0 ? whole : static_cast<std::size_t>(field.width));
+        }
+    return longest;
+}
+
+// Blanks around a value: the fill blanks and the tab.
+bool isListBlank(char16_t c)
+{
+    return isFillBlank(c) || c == u'\t';
+}
 
 // The length of the valid UTF-8 sequence at the start of `bytes`, or 0.
 size_t utf8Sequence(std::string_view bytes)
@@ -100,7 +126,7 @@ Text encodingError(std::string_view raw)
 // A value of the list: the field's bytes decoded, blanks around it dropped.
 Text listValue(std::string_view bytes, bool utf8)
 {
-    return Text(trimBoth(utf8 ? fromUtf8(bytes) : decodeCp950(bytes)));
+    return Text(trimBoth(utf8 ? fromUtf8(bytes) : decodeCp950(bytes), isListBlank));
 }
 
 // A field of a CSV row: its bytes, the quotes of a quoted field taken away, and the line
@@ -276,6 +302,18 @@ std::optional<std::vector<Text>> readInputList(const std::filesystem::path &path
                                                         : Text(u"：無法開啟"));
         return std::nullopt;
     }
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    // A workbook (a zip of XML parts, or an older compound file) is no text: the clerk is
+    // told how to make one of it.
+    const std::string_view head = std::string_view(list.bytes).substr(0, 8);
+    if (ext == ".xlsx" || ext == ".xlsm" || ext == ".xls" || ext == ".ods" ||
+        head.substr(0, 4) == "PK\x03\x04" || head == "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") {
+        error = u"名單 " + fromUtf8(path.string()) +
+                u" 是試算表活頁簿，無法直接讀取：請在試算表程式以「另存新檔」存成 CSV（逗號分隔）檔，"
+                u"再以該 .csv 檔查詢";
+        return std::nullopt;
+    }
     std::string_view raw = list.bytes;
     if (raw.substr(0, 3) == "\xEF\xBB\xBF")
         raw.remove_prefix(3);
@@ -287,13 +325,12 @@ std::optional<std::vector<Text>> readInputList(const std::filesystem::path &path
         return std::nullopt;
     }
 
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     std::vector<Text> values;
+    const std::size_t maxValueLength = longestKey();
     const auto keep = [&](std::string_view field, size_t line) {
         Text v = listValue(field, utf8);
-        if (v.size() > kMaxValueLength) {
-            error = lineError(line) + u"的值超過 " + fromAscii(std::to_string(kMaxValueLength)) +
+        if (v.size() > maxValueLength) {
+            error = lineError(line) + u"的值超過 " + fromAscii(std::to_string(maxValueLength)) +
                     u" 個字，不是統一編號、帳號或戶名";
             return false;
         }
@@ -339,8 +376,14 @@ std::optional<std::vector<Text>> readInputList(const std::filesystem::path &path
             index = static_cast<size_t>(it - headings.begin());
             return true;
         }
-        if (index >= fields.size())
-            return true;
+        if (index >= fields.size()) {
+            error = lineError(fields.front().line) + u"沒有" +
+                    (options.noHeader ? u"第 " + fromAscii(std::to_string(index + 1)) + u" 欄"
+                                      : u"「" + Text(trimBoth(fromUtf8(options.column))) + u"」欄") +
+                    u"（只有 " + fromAscii(std::to_string(fields.size())) + u" 欄）";
+            failed = true;
+            return false;
+        }
         const CsvField &field = fields[index];
         // A value is a key, which never holds a line end: a quoted value that runs over
         // lines would join them into one input.
