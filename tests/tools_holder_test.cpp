@@ -360,6 +360,34 @@ TEST(BatchLookup, ListValuesUpToTheLongestKeyAndRowsWithoutTheColumnNamed)
     }
 }
 
+// A list is read a piece at a time: a line longer than any list line (64 KB) is refused
+// where it is found, naming it, without the rest of the file being read; a file over 64 MB
+// is refused by its size.
+TEST(BatchLookup, AnOverlongLineOrFileIsRefusedUpFront)
+{
+    TempDir dir;
+    writeFileBytes(dir.path() / "long.csv", "A1\r\nB1\r\n" + std::string(70000, 'C') + "\r\nD1\r\n");
+    // 63 MB of one line after the first: a sparse file, zeros past "A1".
+    writeFileBytes(dir.path() / "sparse.txt", "A1\n");
+    std::filesystem::resize_file(dir.path() / "sparse.txt", 63u << 20);
+    writeFileBytes(dir.path() / "big.txt", "A1\n");
+    std::filesystem::resize_file(dir.path() / "big.txt", (64u << 20) + 1);
+    const struct {
+        const char *file;
+        ListOptions options;
+        std::string error;
+    } refused[] = {
+        {"long.csv", {"1", true}, "名單第 3 行超過 64 KB，不是一行一個值的名單"},
+        {"sparse.txt", {}, "名單第 2 行超過 64 KB，不是一行一個值的名單"},
+        {"big.txt", {}, "無法讀取名單 " + (dir.path() / "big.txt").string() + "：檔案超過 64 MB"},
+    };
+    for (const auto &r : refused) {
+        Text error;
+        EXPECT_FALSE(readInputList(dir.path() / r.file, r.options, error)) << r.file;
+        EXPECT_EQ(u8(error), r.error) << r.file;
+    }
+}
+
 // A long list walks by a skip index, and a longer one is looked up on several threads; the
 // rows and the summary are those of the walk on one thread, damage included.
 TEST(BatchLookup, RowsAreTheSameWithASkipIndexAndOnThreads)

@@ -44,6 +44,59 @@ bool isListBlank(char16_t c)
     return isFillBlank(c) || c == u'\t';
 }
 
+// No line of a list comes near this: a value is a key, a CSV row a few of them.
+constexpr std::size_t kMaxLineBytes = 64u << 10;
+
+// The bytes of a list file, read a piece at a time up to kMaxListBytes. A line longer than
+// kMaxLineBytes ends the read where it is found, so that a file of one long line is
+// refused after its first piece, not read whole; the bytes are kept only when Read and up
+// to the long line when LongLine.
+struct ListBytes {
+    enum Status { Read, CannotRead, TooLarge, LongLine } status = CannotRead;
+    std::string bytes;
+    std::size_t line = 1;  // LongLine: the line that is too long
+};
+
+ListBytes readListBytes(const std::filesystem::path &path)
+{
+    ListBytes list;
+    SequentialFile file;
+    if (!file.open(path))
+        return list;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error && size > kMaxListBytes) {
+        list.status = ListBytes::TooLarge;
+        return list;
+    }
+    std::string &bytes = list.bytes;
+    std::size_t lineBytes = 0;
+    while (bytes.size() <= kMaxListBytes) {
+        const std::size_t from = bytes.size();
+        if (file.readMore(bytes, std::min<std::size_t>(64u << 10, kMaxListBytes + 1 - from)) == 0)
+            break;
+        for (std::size_t i = from; i < bytes.size(); ++i) {
+            // LF, CR LF or CR ends a line.
+            if (bytes[i] == '\r' || (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))) {
+                ++list.line;
+                lineBytes = 0;
+            } else if (bytes[i] != '\n' && ++lineBytes > kMaxLineBytes) {
+                list.status = ListBytes::LongLine;
+                return list;
+            }
+        }
+    }
+    if (file.failed())
+        list.status = ListBytes::CannotRead;
+    else if (bytes.size() > kMaxListBytes)
+        list.status = ListBytes::TooLarge;
+    else
+        list.status = ListBytes::Read;
+    if (list.status != ListBytes::Read)
+        bytes.clear();
+    return list;
+}
+
 // The length of the valid UTF-8 sequence at the start of `bytes`, or 0.
 size_t utf8Sequence(std::string_view bytes)
 {
@@ -292,18 +345,9 @@ constexpr size_t kFixedColumns = 9;
 std::optional<std::vector<Text>> readInputList(const std::filesystem::path &path, const ListOptions &options,
                                                Text &error)
 {
-    const FileContent list = readBoundedFile(path, kMaxListBytes);
-    if (list.status != FileContent::Read) {
-        std::error_code code;
-        const bool exists = std::filesystem::exists(path, code);
-        error = u"無法讀取名單 " + fromUtf8(path.string()) +
-                (!exists                                ? Text(u"：檔案不存在")
-                 : list.status == FileContent::TooLarge ? Text(u"：檔案超過 64 MB")
-                                                        : Text(u"：無法開啟"));
-        return std::nullopt;
-    }
     std::string ext = path.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    ListBytes list = readListBytes(path);
     // A workbook (a zip of XML parts, or an older compound file) is no text: the clerk is
     // told how to make one of it.
     const std::string_view head = std::string_view(list.bytes).substr(0, 8);
@@ -312,6 +356,19 @@ std::optional<std::vector<Text>> readInputList(const std::filesystem::path &path
         error = u"名單 " + fromUtf8(path.string()) +
                 u" 是試算表活頁簿，無法直接讀取：請在試算表程式以「另存新檔」存成 CSV（逗號分隔）檔，"
                 u"再以該 .csv 檔查詢";
+        return std::nullopt;
+    }
+    if (list.status == ListBytes::LongLine) {
+        error = lineError(list.line) + u"超過 64 KB，不是一行一個值的名單";
+        return std::nullopt;
+    }
+    if (list.status != ListBytes::Read) {
+        std::error_code code;
+        const bool exists = std::filesystem::exists(path, code);
+        error = u"無法讀取名單 " + fromUtf8(path.string()) +
+                (!exists                              ? Text(u"：檔案不存在")
+                 : list.status == ListBytes::TooLarge ? Text(u"：檔案超過 64 MB")
+                                                      : Text(u"：無法開啟"));
         return std::nullopt;
     }
     std::string_view raw = list.bytes;
