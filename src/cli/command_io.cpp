@@ -84,7 +84,8 @@ void printTextLine(TextView line)
 
 void StderrMessages::show(const Message &message)
 {
-    const QByteArray utf8 = qs(message.text).toUtf8();
+    // A message may quote input (a list's headings, a path): it is escaped as text output is.
+    const QByteArray utf8 = qs(escapeControls(message.text)).toUtf8();
     std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
@@ -92,7 +93,12 @@ void StderrMessages::show(const Message &message)
 
 int usageError(const QString &text)
 {
-    std::fprintf(stderr, "regdisc-cli: %s\n", text.toUtf8().constData());
+    // The lines of the message kept, what it quotes (an argument, a path) escaped as text
+    // output is.
+    QStringList lines = text.split('\n');
+    for (QString &line : lines)
+        line = qs(escapeControls(tx(line)));
+    std::fprintf(stderr, "regdisc-cli: %s\n", lines.join('\n').toUtf8().constData());
     return kSetupError;
 }
 

@@ -56,13 +56,16 @@ void printJsonText(const QString &piece, bool endLine);
 // (\x1B), so a record cannot drive the terminal. JSON output escapes them itself.
 void printTextLine(TextView line);
 
-// Every message a screen would show goes to standard error as its exact text.
+// Every message a screen would show goes to standard error as its exact text, control
+// characters (and backslashes) escaped as in text output (escapeControls), since a
+// message may quote input.
 class StderrMessages : public MessageSink {
 public:
     void show(const Message &message) override;
 };
 
-// "regdisc-cli: <text>" on standard error; returns kSetupError.
+// "regdisc-cli: <text>" on standard error, each of its lines escaped as text output is;
+// returns kSetupError.
 int usageError(const QString &text);
 // "regdisc-cli NAME SYNOPSIS": the command's usage line.
 QString usageLine(const Command &command);

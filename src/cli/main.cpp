@@ -38,7 +38,8 @@ whole-disc tools of the desktop application regdisc, for scripts and batch work.
 FOLDER is the disc folder, read exactly as the main menu's folder box would read
 it; it holds the folders stk and stkidx. Nothing on the disc is ever written.
 Every message a screen would show goes to standard error as its exact text, one
-line each, in the order the screens would show them.
+line each, in the order the screens would show them. Text output and messages
+show control characters escaped (\x1B, a backslash doubled); --json keeps them.
 
 Exit status:
   0  success
