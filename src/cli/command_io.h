@@ -16,6 +16,7 @@ class QCommandLineParser;
 namespace regdisc {
 
 class MainMenuModel;
+struct OutputError;
 
 namespace cli {
 
@@ -42,7 +43,16 @@ QString outputFilesHelp();
 QString qs(TextView text);
 Text tx(const QString &s);
 
-// A line of UTF-8 on standard output.
+// The end of a command: standard output flushed. A write to it that failed is reported
+// ("無法寫入標準輸出：磁碟空間不足") unless an OutputError reported it already, and gives
+// kSetupError, the output error status; otherwise `status`.
+int endStandardOutput(int status);
+// An OutputError that reached the end of a command (standard output that could not be
+// written) reported; kSetupError.
+int standardOutputFailure(const OutputError &error);
+
+// A line of UTF-8 on standard output. Every write to standard output is checked: one that
+// failed (a full disk, a reader that has gone) throws OutputError "無法寫入標準輸出：…".
 void printLine(const QString &line);
 // One JSON object on one line. Qt escapes the C0 controls in strings; DEL and the C1
 // controls are escaped here as well (\u0080), so JSON output is as safe on a terminal.
