@@ -166,3 +166,32 @@ TEST(HostileCli, ListingPastItsBound)
     EXPECT_EQ(run.err, "MSG_0_27 " + folder + "/stk/T01.lnx 檔案過大，無法完整顯示 !\n");
     EXPECT_TRUE(run.bytes.isEmpty());
 }
+
+// Messages quote input as text output shows it: a list's headings, a list's path and an
+// unknown command holding ESC reach the terminal escaped.
+TEST(HostileCli, MessagesQuotingInputAreEscaped)
+{
+    TempDir dir;
+    writeFileBytes(dir.path() / "ids.csv", "身分\x1b[2J證,序號\r\nA123456789,1\r\n");
+    const QString out = qpath(dir.path() / "r.csv");
+    const struct {
+        QStringList args;
+        std::string message;
+    } cases[] = {
+        {{"batch", qpath(dir.path()), qpath(dir.path() / "ids.csv"), "--column", "統一編號", "--out", out},
+         "名單沒有「統一編號」欄；第一列的欄位是 「身分\\x1B[2J證」、「序號」\n"},
+        {{"batch", qpath(dir.path()), qpath(dir.path() / "a\x1b]0;x\x07.txt"), "--out", out},
+         "無法讀取名單 " + dir.path().string() + "/a\\x1B]0;x\\x07.txt：檔案不存在\n"},
+        {{"x\x1b[2J"}, "regdisc-cli: unknown command: x\\x1B[2J\n"},
+    };
+    for (const auto &c : cases) {
+        const CliRun run = cli(c.args);
+        EXPECT_EQ(run.status, 2) << c.message;
+        const QByteArray err = run.err.toUtf8();
+        EXPECT_TRUE(terminalSafe(err)) << err.toStdString();
+        if (c.args.size() == 1)
+            EXPECT_TRUE(err.startsWith(QByteArray::fromStdString(c.message))) << err.toStdString();
+        else
+            EXPECT_EQ(err.toStdString(), c.message);
+    }
+}

@@ -235,6 +235,30 @@ TEST(DiscCheck, AFileLargerThanItsIndexCanNameIsCheckedOnlyAsFarAsTheIndexReache
     EXPECT_EQ(beyond->first, (std::vector<std::int64_t>{1000000}));
 }
 
+TEST(DiscCheck, DetailEntriesPastTheRecordsAreCountedNotRead)
+{
+    // The holder register's DetailIndexFile made to claim 2 GiB (a sparse file): 35,204,649
+    // entries of 61 bytes and 59 bytes over, beside 5 records. The 5 entries of the records
+    // are checked; the rest are one count, not read (nor held in memory), and the chains
+    // and blocks of the 5 are sound.
+    TempDir dir;
+    copyCompleteDisc(dir.path());
+    std::filesystem::resize_file(dataSetFile(dir.path(), psmDataSet(), "idxd"), std::uint64_t{1} << 31);
+    const DiscCheck result = check(dir.path());
+    const RegisterCheck &psm = psmOf(result);
+    EXPECT_EQ(psm.entries, 5);
+    EXPECT_EQ(psm.records, 5);
+    ASSERT_EQ(psm.defects.size(), 2u);
+    for (const DefectCount &d : psm.defects)
+        EXPECT_EQ(d.file, CheckedFile::DetailIndex);
+    EXPECT_EQ(psm.defects[0].defect, DefectClass::FileLength);
+    EXPECT_EQ(psm.defects[0].first, (std::vector<std::int64_t>{35204650}));
+    EXPECT_EQ(psm.defects[1].defect, DefectClass::BeyondIndex);
+    EXPECT_EQ(psm.defects[1].count, 35204644);
+    EXPECT_EQ(psm.defects[1].first, (std::vector<std::int64_t>{6, 9999999}));
+    EXPECT_EQ(u8(psm.defects[1].detail), "第 6 筆起的 35,204,644 筆多於資料檔的 5 筆，未檢查");
+}
+
 TEST(DiscCheck, UnreadableDiscsAndFiles)
 {
     {

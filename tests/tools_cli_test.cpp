@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace regdisc;
 using namespace regdisc::test;
 
@@ -357,4 +359,61 @@ TEST(ToolsCli, CheckCountsChainDefectsPerKeyKind)
         EXPECT_EQ(defects[i].toObject()["keyKind"].toInt(), expected[i].second);
     }
     EXPECT_EQ(defects[1].toObject()["keyCaption"].toString(), "依 統一編號");
-}
+
+    // A write to standard output that fails, on a full disk (/dev/full) or to a reader that
+    // has gone (a pipe whose reading end is closed), is an output error for every command
+    // that writes there: the message and exit status 2, not output cut short and success.
+    TEST(ToolsCli, AFailedWriteToStandardOutputIsAnOutputError)
+    {
+        if (!std::filesystem::exists("/dev/full"))
+            GTEST_SKIP() << "no /dev/full";
+        TempDir dir;
+        writeHolderDisc(dir.path());
+        writeFileBytes(dir.path() / "ids.txt", "A123456789\n");
+        const QString disc = text(dir.path());
+        const QString out = text(dir.path() / "out");
+        const std::vector<QStringList> commands{
+            {"info", disc},
+            {"info", disc, "--json"},
+            {"query", disc, "psm", "--all"},
+            {"holder", disc, "--id", "A123456789"},
+            {"holder", disc, "--id", "A123456789", "--csv"},
+            {"holder", disc, "--id", "A123456789", "--json"},
+            {"batch", disc, text(dir.path() / "ids.txt"), "--out", out + ".csv", "--force"},
+            {"export", disc, "psm", "--out", out + ".xlsx", "--force"},
+            {"check", disc},
+            {"stats", disc},
+            {"stats", disc, "--json"},
+            {"compare", disc, disc},
+            {"--help"},
+            {"check", "--help"},
+            {"--version"},
+        };
+        const struct {
+            const char *sink;
+            std::string message;
+        } sinks[] = {
+            {"full disk", "regdisc-cli: 無法寫入標準輸出：磁碟空間不足\n"},
+            {"closed pipe", "regdisc-cli: 無法寫入標準輸出：讀取輸出的程式已經結束\n"},
+        };
+        for (const auto &sink : sinks)
+            for (const QStringList &args : commands) {
+                QProcess process;
+                if (sink.message.find("磁碟") != std::string::npos)
+                    process.setStandardOutputFile("/dev/full");
+                else
+                    process.setChildProcessModifier([] {
+                        int ends[2];
+                        if (pipe(ends) == 0) {
+                            close(ends[0]);
+                            dup2(ends[1], 1);
+                            close(ends[1]);
+                        }
+                    });
+                process.start(QStringLiteral(REGDISC_CLI), args);
+                const CliRun run = finish(process);
+                EXPECT_EQ(run.status, 2) << sink.sink << ": " << args.join(' ').toStdString();
+                EXPECT_EQ(run.err.toStdString(), sink.message)
+                    << sink.sink << ": " << args.join(' ').toStdString();
+            }
+    }

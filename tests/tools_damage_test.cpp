@@ -288,10 +288,9 @@ public:
 }  // namespace
 
 // A DataFile larger than its index can name (pla's six-digit record numbers name 999,999
-// records at most), here a sparse file claiming 2^32 + 10 records: export writes what the
-// index can name and says how many it left out; stats refuses such a holder register
-// before reading it.
-TEST(OversizedFile, IsReadOnlyAsFarAsTheIndexReaches)
+// records at most, psm's seven digits 9,999,999), here a sparse file claiming 2^32 + 10
+// records: export and stats refuse such a register before reading it, by its size.
+TEST(OversizedFile, IsRefusedBeforeItIsRead)
 {
     TempDir dir;
     writeHolderDisc(dir.path());
@@ -304,11 +303,10 @@ TEST(OversizedFile, IsReadOnlyAsFarAsTheIndexReaches)
     NoProgress progress;
     CountingWriter writer;
     const ExportSummary exported = exportRegisters(disc, {&plaDataSet()}, writer, progress);
-    EXPECT_EQ(writer.rows, 999999);
-    EXPECT_EQ(exported.registers[0].records, 999999);
-    EXPECT_EQ(exported.registers[0].beyondIndex, claimed - 999999);
-    EXPECT_EQ(u8(exported.registers[0].message),
-              "資料檔的筆數超過索引所能指向的 999,999 筆，其後 4,293,967,307 筆未匯出");
+    EXPECT_EQ(writer.rows, 0);
+    EXPECT_EQ(exported.registers[0].records, 0);
+    EXPECT_EQ(exported.registers[0].state, RegisterState::Unreadable);
+    EXPECT_EQ(u8(exported.registers[0].message), "資料檔有 4,294,967,306 筆，超過索引所能指向的 999,999 筆");
     EXPECT_FALSE(exported.whole());
 
     const HolderStats stats = computeHolderStats(disc, {}, progress);

@@ -244,7 +244,7 @@ TEST(BatchLookup, ListFilesOfLinesOrOfACsvColumnInUtf8OrBig5)
     // Refusals say why, in the clerk's words: the headings there are, the line that is
     // neither UTF-8 nor code page 950 (one bad byte in a UTF-8 list), a missing file.
     writeFileBytes(dir.path() / "f.txt", "王大明\n陳美玲\n林\xFF柏傑\n");
-    writeFileBytes(dir.path() / "g.txt", "A123456789\n" + std::string(300, 'A') + "\n");
+    writeFileBytes(dir.path() / "g.txt", "A123456789\n" + std::string(301, 'A') + "\n");
     const struct {
         std::filesystem::path file;
         ListOptions options;
@@ -257,7 +257,7 @@ TEST(BatchLookup, ListFilesOfLinesOrOfACsvColumnInUtf8OrBig5)
          {"身分證字號", true},
          "沒有標題列的名單以欄號（由 1 起）指定欄位，不能用「身分證字號」"},
         {dir.path() / "f.txt", {}, "名單第 3 行無法讀取：不是 UTF-8 文字"},
-        {dir.path() / "g.txt", {}, "名單第 2 行的值超過 200 個字，不是統一編號、帳號或戶名"},
+        {dir.path() / "g.txt", {}, "名單第 2 行的值超過 300 個字，不是統一編號、帳號或戶名"},
         {dir.path() / "missing.txt",
          {},
          "無法讀取名單 " + (dir.path() / "missing.txt").string() + "：檔案不存在"},
@@ -266,6 +266,125 @@ TEST(BatchLookup, ListFilesOfLinesOrOfACsvColumnInUtf8OrBig5)
         Text error;
         EXPECT_FALSE(readInputList(r.file, r.options, error)) << r.file;
         EXPECT_EQ(u8(error), r.error);
+    }
+}
+
+// A double quote opens a quoted value only at a value's start: inside an unquoted value, or
+// after a closing quote, it is a character of the value, so a stray quote never joins the
+// following lines into one value. A quote that never closes, or a quoted value that runs
+// over a line end, is refused, naming the line it begins on.
+TEST(BatchLookup, AQuoteInsideAValueIsACharacterAndNoValueRunsOverALine)
+{
+    TempDir dir;
+    writeFileBytes(dir.path() / "stray.csv",
+                   "序號,統一編號\r\n1,A12\"3\r\n2,B123456789\r\n3,C1\r\n4,D1\"\r\n5,E1\r\n"
+                   "6, \"F1,2\"\r\n7,\"G1\"x\"\r\n");
+    Text error;
+    const auto values = readInputList(dir.path() / "stray.csv", {"統一編號", false}, error);
+    ASSERT_TRUE(values) << u8(error);
+    std::vector<std::string> got;
+    for (const Text &v : *values)
+        got.push_back(u8(v));
+    EXPECT_EQ(got, (std::vector<std::string>{"A12\"3", "B123456789", "C1", "D1\"", "E1", "F1,2", "G1x\""}));
+
+    writeFileBytes(dir.path() / "unclosed.csv", "統一編號\nA1\n\"B1\nC1\nD1\n");
+    writeFileBytes(dir.path() / "over.csv", "序號,統一編號\r\n1,A1\r\n2,\"B1\r\nC1\"\r\n3,D1\r\n");
+    // Another column's quoted text may run over lines; the lines after it keep their numbers.
+    writeFileBytes(dir.path() / "note.csv", "統一編號,備註\nA1,\"x\ny\"\n\"B1\n\"\n");
+    const struct {
+        const char *file;
+        ListOptions options;
+        const char *error;
+    } refused[] = {
+        {"unclosed.csv", {}, "名單第 3 行的雙引號沒有結束：一個值不能跨行"},
+        {"over.csv", {"統一編號", false}, "名單第 3 行的值在雙引號內跨行：一個值不能跨行"},
+        {"note.csv", {}, "名單第 4 行的值在雙引號內跨行：一個值不能跨行"},
+    };
+    for (const auto &r : refused) {
+        EXPECT_FALSE(readInputList(dir.path() / r.file, r.options, error)) << r.file;
+        EXPECT_EQ(u8(error), r.error) << r.file;
+    }
+}
+
+// Every key a register holds can be a list's value: an English long name of 275
+// characters is kept (the widest name field holds 300). A line of blanks and tabs is no
+// value. A row without the chosen column, a column that no row has, and a workbook are
+// refused, naming the line, the column, or what to do.
+TEST(BatchLookup, ListValuesUpToTheLongestKeyAndRowsWithoutTheColumnNamed)
+{
+    TempDir dir;
+    const std::string trustee = "THE HONGKONG AND SHANGHAI BANKING CORPORATION LIMITED AS TRUSTEE ";
+    const std::string englishName = trustee + std::string(275 - trustee.size(), 'X');
+    writeFileBytes(dir.path() / "long.txt", "A1\n" + englishName + "\n");
+    writeFileBytes(dir.path() / "tabs.txt", "A1\n\t\n \t \nB1\t\n");
+    writeFileBytes(dir.path() / "tabs.csv", "統一編號\nA1\n\t\n\t,\nB1\n");
+    const struct {
+        const char *file;
+        std::vector<std::string> expected;
+    } kept[] = {
+        {"long.txt", {"A1", englishName}},
+        {"tabs.txt", {"A1", "B1"}},
+        {"tabs.csv", {"A1", "B1"}},
+    };
+    for (const auto &k : kept) {
+        Text error;
+        const auto values = readInputList(dir.path() / k.file, {}, error);
+        ASSERT_TRUE(values) << k.file << u8(error);
+        std::vector<std::string> got;
+        for (const Text &v : *values)
+            got.push_back(u8(v));
+        EXPECT_EQ(got, k.expected) << k.file;
+    }
+
+    writeFileBytes(dir.path() / "two.csv", "A1,1\nB1,2\n");
+    writeFileBytes(dir.path() / "short.csv", "統一編號,序號\nA1,1\n\nB1\nC1,3\n");
+    // The first bytes of a zip: an .xlsx workbook, whatever its name.
+    writeFileBytes(dir.path() / "ids.xlsx", std::string("PK\x03\x04\x14\0\x06\0", 8));
+    writeFileBytes(dir.path() / "ids.csv", std::string("PK\x03\x04\x14\0\x06\0", 8));
+    const std::string saveAsCsv = " 是試算表活頁簿，無法直接讀取：請在試算表程式以「另存新檔」存成 "
+                                  "CSV（逗號分隔）檔，再以該 .csv 檔查詢";
+    const struct {
+        const char *file;
+        ListOptions options;
+        std::string error;
+    } refused[] = {
+        {"two.csv", {"3", true}, "名單第 1 行沒有第 3 欄（只有 2 欄）"},
+        {"short.csv", {"序號", false}, "名單第 4 行沒有「序號」欄（只有 1 欄）"},
+        {"ids.xlsx", {}, "名單 " + (dir.path() / "ids.xlsx").string() + saveAsCsv},
+        {"ids.csv", {}, "名單 " + (dir.path() / "ids.csv").string() + saveAsCsv},
+    };
+    for (const auto &r : refused) {
+        Text error;
+        EXPECT_FALSE(readInputList(dir.path() / r.file, r.options, error)) << r.file;
+        EXPECT_EQ(u8(error), r.error) << r.file;
+    }
+}
+
+// A list is read a piece at a time: a line longer than any list line (64 KB) is refused
+// where it is found, naming it, without the rest of the file being read; a file over 64 MB
+// is refused by its size.
+TEST(BatchLookup, AnOverlongLineOrFileIsRefusedUpFront)
+{
+    TempDir dir;
+    writeFileBytes(dir.path() / "long.csv", "A1\r\nB1\r\n" + std::string(70000, 'C') + "\r\nD1\r\n");
+    // 63 MB of one line after the first: a sparse file, zeros past "A1".
+    writeFileBytes(dir.path() / "sparse.txt", "A1\n");
+    std::filesystem::resize_file(dir.path() / "sparse.txt", 63u << 20);
+    writeFileBytes(dir.path() / "big.txt", "A1\n");
+    std::filesystem::resize_file(dir.path() / "big.txt", (64u << 20) + 1);
+    const struct {
+        const char *file;
+        ListOptions options;
+        std::string error;
+    } refused[] = {
+        {"long.csv", {"1", true}, "名單第 3 行超過 64 KB，不是一行一個值的名單"},
+        {"sparse.txt", {}, "名單第 2 行超過 64 KB，不是一行一個值的名單"},
+        {"big.txt", {}, "無法讀取名單 " + (dir.path() / "big.txt").string() + "：檔案超過 64 MB"},
+    };
+    for (const auto &r : refused) {
+        Text error;
+        EXPECT_FALSE(readInputList(dir.path() / r.file, r.options, error)) << r.file;
+        EXPECT_EQ(u8(error), r.error) << r.file;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "cli/command_io.h"
 
 #include "cli/commands.h"
+#include "output/output_file.h"
 #include "screens/main_menu_model.h"
 
 #include <QByteArray>
@@ -8,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace regdisc::cli {
@@ -22,6 +24,50 @@ Text tx(const QString &s)
     return s.toStdU16String();
 }
 
+namespace {
+
+// Whether a failed write to standard output was reported by an OutputError.
+bool standardOutputFailed = false;
+
+[[noreturn]] void throwStandardOutputError(int error)
+{
+    standardOutputFailed = true;
+    throw OutputError("無法寫入標準輸出：" + toUtf8(outputReason(error != 0 ? error : EIO)));
+}
+
+// Bytes on standard output. A write that failed (a full disk, a reader that has gone) ends
+// the command with an OutputError rather than with output cut short.
+void writeStandardOutput(const QByteArray &bytes, bool endLine)
+{
+    errno = 0;
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    if (endLine)
+        std::fputc('\n', stdout);
+    if (std::ferror(stdout))
+        throwStandardOutputError(errno);
+}
+
+}  // namespace
+
+int endStandardOutput(int status)
+{
+    if (standardOutputFailed)
+        return kSetupError;
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int error = errno != 0 ? errno : EIO;
+        standardOutputFailed = true;
+        return usageError(QString::fromUtf8("無法寫入標準輸出：") + qs(outputReason(error)));
+    }
+    return status;
+}
+
+int standardOutputFailure(const OutputError &error)
+{
+    standardOutputFailed = true;
+    return usageError(QString::fromUtf8(error.what()));
+}
+
 void printLine(const QString &line)
 {
     // Nothing reaches the terminal raw: a control character that a caller let through (the
@@ -34,9 +80,7 @@ void printLine(const QString &line)
         else
             safe += c;
     }
-    const QByteArray utf8 = safe.toUtf8();
-    std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), stdout);
-    std::fputc('\n', stdout);
+    writeStandardOutput(safe.toUtf8(), true);
 }
 
 namespace {
@@ -71,10 +115,7 @@ QString jsonStringBody(TextView text)
 
 void printJsonText(const QString &piece, bool endLine)
 {
-    const QByteArray utf8 = escapedC1(piece).toUtf8();
-    std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), stdout);
-    if (endLine)
-        std::fputc('\n', stdout);
+    writeStandardOutput(escapedC1(piece).toUtf8(), endLine);
 }
 
 void printTextLine(TextView line)
@@ -84,7 +125,8 @@ void printTextLine(TextView line)
 
 void StderrMessages::show(const Message &message)
 {
-    const QByteArray utf8 = qs(message.text).toUtf8();
+    // A message may quote input (a list's headings, a path): it is escaped as text output is.
+    const QByteArray utf8 = qs(escapeControls(message.text)).toUtf8();
     std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
@@ -92,7 +134,12 @@ void StderrMessages::show(const Message &message)
 
 int usageError(const QString &text)
 {
-    std::fprintf(stderr, "regdisc-cli: %s\n", text.toUtf8().constData());
+    // The lines of the message kept, what it quotes (an argument, a path) escaped as text
+    // output is.
+    QStringList lines = text.split('\n');
+    for (QString &line : lines)
+        line = qs(escapeControls(tx(line)));
+    std::fprintf(stderr, "regdisc-cli: %s\n", lines.join('\n').toUtf8().constData());
     return kSetupError;
 }
 
@@ -211,8 +258,7 @@ std::optional<int> parseArguments(QCommandLineParser &parser, const QStringList 
         return usageError("no such command: " + args.value(1));
     const QString text =
         helpLayout == HelpLayout::Alone ? commandHelp(*command, parser) : commandEntry(*command, parser);
-    const QByteArray utf8 = text.toUtf8();
-    std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), stdout);
+    writeStandardOutput(text.toUtf8(), false);
     return kSuccess;
 }
 

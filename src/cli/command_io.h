@@ -16,6 +16,7 @@ class QCommandLineParser;
 namespace regdisc {
 
 class MainMenuModel;
+struct OutputError;
 
 namespace cli {
 
@@ -42,7 +43,16 @@ QString outputFilesHelp();
 QString qs(TextView text);
 Text tx(const QString &s);
 
-// A line of UTF-8 on standard output.
+// The end of a command: standard output flushed. A write to it that failed is reported
+// ("無法寫入標準輸出：磁碟空間不足") unless an OutputError reported it already, and gives
+// kSetupError, the output error status; otherwise `status`.
+int endStandardOutput(int status);
+// An OutputError that reached the end of a command (standard output that could not be
+// written) reported; kSetupError.
+int standardOutputFailure(const OutputError &error);
+
+// A line of UTF-8 on standard output. Every write to standard output is checked: one that
+// failed (a full disk, a reader that has gone) throws OutputError "無法寫入標準輸出：…".
 void printLine(const QString &line);
 // One JSON object on one line. Qt escapes the C0 controls in strings; DEL and the C1
 // controls are escaped here as well (\u0080), so JSON output is as safe on a terminal.
@@ -56,13 +66,16 @@ void printJsonText(const QString &piece, bool endLine);
 // (\x1B), so a record cannot drive the terminal. JSON output escapes them itself.
 void printTextLine(TextView line);
 
-// Every message a screen would show goes to standard error as its exact text.
+// Every message a screen would show goes to standard error as its exact text, control
+// characters (and backslashes) escaped as in text output (escapeControls), since a
+// message may quote input.
 class StderrMessages : public MessageSink {
 public:
     void show(const Message &message) override;
 };
 
-// "regdisc-cli: <text>" on standard error; returns kSetupError.
+// "regdisc-cli: <text>" on standard error, each of its lines escaped as text output is;
+// returns kSetupError.
 int usageError(const QString &text);
 // "regdisc-cli NAME SYNOPSIS": the command's usage line.
 QString usageLine(const Command &command);

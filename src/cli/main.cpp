@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
+
 using namespace regdisc;
 using namespace regdisc::cli;
 
@@ -38,7 +40,8 @@ whole-disc tools of the desktop application regdisc, for scripts and batch work.
 FOLDER is the disc folder, read exactly as the main menu's folder box would read
 it; it holds the folders stk and stkidx. Nothing on the disc is ever written.
 Every message a screen would show goes to standard error as its exact text, one
-line each, in the order the screens would show them.
+line each, in the order the screens would show them. Text output and messages
+show control characters escaped (\x1B, a backslash doubled); --json keeps them.
 
 Exit status:
   0  success
@@ -48,8 +51,10 @@ Exit status:
      batch, export, stats: a register could not be read (its message on
      standard error; files written say 無法讀取 for it)
   Ended by SIGINT, SIGTERM or SIGHUP, regdisc-cli removes the files it had not
-  completed and ends by that signal (128 + its number in the shell). Each
-  command's entry below gives its own statuses.
+  completed and ends by that signal (128 + its number in the shell). A write
+  to standard output that fails (a full disk, a closed pipe) ends any command
+  with "無法寫入標準輸出：<reason>" and status 2. Each command's entry below
+  gives its own statuses.
 
 Commands:)");
     for (const Command &c : commands())
@@ -68,15 +73,9 @@ Options:
     return kSuccess;
 }
 
-}  // namespace
-
-int main(int argc, char *argv[])
+// The command that the arguments name, run.
+int run(const QStringList &args)
 {
-    removeTemporariesOnSignals();
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName("regdisc-cli");
-    QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
-    const QStringList args = QCoreApplication::arguments();
     const QString first = args.value(1);
     if (args.size() == 2 && (first == "--version" || first == "-v")) {
         printLine("regdisc-cli " + QCoreApplication::applicationVersion());
@@ -98,4 +97,29 @@ int main(int argc, char *argv[])
     if (first.startsWith('-'))
         return usage("unknown option: " + first);
     return usage("unknown command: " + first);
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    removeTemporariesOnSignals();
+#ifndef _WIN32
+    // A reader of standard output that has gone (a closed pipe) makes a write fail, which
+    // is reported as an output error, rather than end the program before it has removed
+    // its temporary files.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("regdisc-cli");
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
+    int status = kSetupError;
+    try {
+        status = run(QCoreApplication::arguments());
+    } catch (const OutputError &error) {
+        // Standard output could not be written; the files of the run were removed as the
+        // error unwound.
+        return standardOutputFailure(error);
+    }
+    return endStandardOutput(status);
 }

@@ -347,6 +347,8 @@ Text outputReason(int error)
         return u"檔案已存在";
     case EIO:
         return u"磁碟讀寫錯誤";
+    case EPIPE:
+        return u"讀取輸出的程式已經結束";
     case EMFILE:
     case ENFILE:
         return u"開啟的檔案太多";

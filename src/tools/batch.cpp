@@ -1,5 +1,6 @@
 #include "tools/batch.h"
 
+#include "datasets/catalogue.h"
 #include "platform/codepage.h"
 #include "platform/cores.h"
 #include "platform/paths.h"
@@ -16,7 +17,85 @@ namespace {
 
 // A list of a million IDs is a dozen megabytes; a value is a key of a few dozen characters.
 constexpr std::size_t kMaxListBytes = 64u << 20;
-constexpr std::size_t kMaxValueLength = 200;
+
+// The longest value a list may hold: the widest ID number, account or name of any
+// register (a name laid out in parts counts whole), so that every key a register holds can
+// be looked up.
+std::size_t longestKey()
+{
+    std::size_t longest = 0;
+    for (const DataSetSpec *spec : allDataSets())
+        for (const FieldSpec &field : spec->fields) {
+            if (field.meaning != FieldMeaning::Id && field.meaning != FieldMeaning::Account &&
+                field.meaning != FieldMeaning::Name && field.meaning != FieldMeaning::EnglishName)
+                continue;
+            std::size_t whole = 0;
+            for (const FieldSpec &f : spec->fields)
+                if (f.meaning == field.meaning && f.owner == field.owner && (f.part > 0) == (field.part > 0))
+                    whole += static_cast<std::size_t>(f.width);
+            longest = std::max(longest, field.part > 0 ? whole : static_cast<std::size_t>(field.width));
+        }
+    return longest;
+}
+
+// Blanks around a value: the fill blanks and the tab.
+bool isListBlank(char16_t c)
+{
+    return isFillBlank(c) || c == u'\t';
+}
+
+// No line of a list comes near this: a value is a key, a CSV row a few of them.
+constexpr std::size_t kMaxLineBytes = 64u << 10;
+
+// The bytes of a list file, read a piece at a time up to kMaxListBytes. A line longer than
+// kMaxLineBytes ends the read where it is found, so that a file of one long line is
+// refused after its first piece, not read whole; the bytes are kept only when Read and up
+// to the long line when LongLine.
+struct ListBytes {
+    enum Status { Read, CannotRead, TooLarge, LongLine } status = CannotRead;
+    std::string bytes;
+    std::size_t line = 1;  // LongLine: the line that is too long
+};
+
+ListBytes readListBytes(const std::filesystem::path &path)
+{
+    ListBytes list;
+    SequentialFile file;
+    if (!file.open(path))
+        return list;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error && size > kMaxListBytes) {
+        list.status = ListBytes::TooLarge;
+        return list;
+    }
+    std::string &bytes = list.bytes;
+    std::size_t lineBytes = 0;
+    while (bytes.size() <= kMaxListBytes) {
+        const std::size_t from = bytes.size();
+        if (file.readMore(bytes, std::min<std::size_t>(64u << 10, kMaxListBytes + 1 - from)) == 0)
+            break;
+        for (std::size_t i = from; i < bytes.size(); ++i) {
+            // LF, CR LF or CR ends a line.
+            if (bytes[i] == '\r' || (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))) {
+                ++list.line;
+                lineBytes = 0;
+            } else if (bytes[i] != '\n' && ++lineBytes > kMaxLineBytes) {
+                list.status = ListBytes::LongLine;
+                return list;
+            }
+        }
+    }
+    if (file.failed())
+        list.status = ListBytes::CannotRead;
+    else if (bytes.size() > kMaxListBytes)
+        list.status = ListBytes::TooLarge;
+    else
+        list.status = ListBytes::Read;
+    if (list.status != ListBytes::Read)
+        bytes.clear();
+    return list;
+}
 
 // The length of the valid UTF-8 sequence at the start of `bytes`, or 0.
 size_t utf8Sequence(std::string_view bytes)
@@ -75,6 +154,12 @@ std::vector<std::string_view> linesOf(std::string_view bytes)
     return lines;
 }
 
+// "名單第 N 行", the start of a message about a line of the list.
+Text lineError(size_t line)
+{
+    return u"名單第 " + fromAscii(std::to_string(line)) + u" 行";
+}
+
 // Where the bytes of a list break its encoding: UTF-8 when a line with more than ASCII is
 // UTF-8, else code page 950. The first line that breaks it is named.
 Text encodingError(std::string_view raw)
@@ -86,7 +171,7 @@ Text encodingError(std::string_view raw)
             utf8 || (isUtf8(line) && std::any_of(line.begin(), line.end(), [](char c) { return c & 0x80; }));
     for (size_t n = 0; n < lines.size(); ++n)
         if (utf8 ? !isUtf8(lines[n]) : !isBig5(lines[n]))
-            return u"名單第 " + fromAscii(std::to_string(n + 1)) + u" 行無法讀取：" +
+            return lineError(n + 1) + u"無法讀取：" +
                    (utf8 ? Text(u"不是 UTF-8 文字") : Text(u"不是 UTF-8 也不是 Big5 文字"));
     return u"名單無法讀取：不是 UTF-8 也不是 Big5 文字";
 }
@@ -94,59 +179,103 @@ Text encodingError(std::string_view raw)
 // A value of the list: the field's bytes decoded, blanks around it dropped.
 Text listValue(std::string_view bytes, bool utf8)
 {
-    return Text(trimBoth(utf8 ? fromUtf8(bytes) : decodeCp950(bytes)));
+    return Text(trimBoth(utf8 ? fromUtf8(bytes) : decodeCp950(bytes), isListBlank));
 }
 
-// The rows of a CSV file (RFC 4180) as fields of bytes, the quotes of a quoted field taken
-// away. Parsed on the bytes: a quote, a comma and a line break are single bytes below 0x40
-// in UTF-8 and in code page 950, never part of another character.
-void parseCsvBytes(std::string_view bytes, const std::function<bool(const std::vector<std::string> &)> &row)
+// A field of a CSV row: its bytes, the quotes of a quoted field taken away, and the line
+// of the file it begins on.
+struct CsvField {
+    std::string bytes;
+    size_t line = 0;
+    bool lineBreak = false;  // a quoted field that runs over a line end
+};
+
+bool isCsvBlank(char c)
 {
-    std::vector<std::string> fields;
-    std::string value;
-    bool quoted = false;
-    bool any = false;  // the row has begun
-    const auto endRow = [&] {
-        fields.push_back(std::move(value));
-        value.clear();
-        const bool more = row(fields);
-        fields.clear();
-        any = false;
-        return more;
+    return c == ' ' || c == '\t';
+}
+
+// The rows of a CSV file (RFC 4180) as fields of bytes, with the line each row begins on.
+// Parsed on the bytes: a quote, a comma and a line break are single bytes below 0x40 in
+// UTF-8 and in code page 950, never part of another character. As a spreadsheet reads
+// it, a double quote opens a quoted field only at the field's start (blanks before it
+// aside); anywhere else, and after a quoted field's closing quote, it is a character of
+// the field. A line without a value, a comma or a quote is no row. Returns the line of a
+// quote that is never closed, or 0.
+size_t parseCsvBytes(std::string_view bytes,
+                     const std::function<bool(const std::vector<CsvField> &, size_t line)> &row)
+{
+    enum class State { Start, Unquoted, Quoted, AfterQuote };
+    std::vector<CsvField> fields;
+    CsvField field{{}, 1, false};
+    State state = State::Start;
+    size_t line = 1;
+    size_t rowLine = 1;
+    bool any = false;  // the row holds a value, a comma or a quote
+    const auto endField = [&] {
+        fields.push_back(std::move(field));
+        field = CsvField{{}, line, false};
+        state = State::Start;
     };
     for (size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
-        if (quoted) {
+        const bool lineEnd = c == '\r' || c == '\n';
+        const bool crLf = c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n';
+        if (state == State::Quoted) {
             if (c == '"' && i + 1 < bytes.size() && bytes[i + 1] == '"') {
-                value += '"';
+                field.bytes += '"';
                 ++i;
             } else if (c == '"') {
-                quoted = false;
+                state = State::AfterQuote;
             } else {
-                value += c;
+                field.bytes += c;
+                if (lineEnd) {
+                    if (crLf)
+                        field.bytes += bytes[++i];
+                    field.lineBreak = true;
+                    ++line;
+                }
             }
             continue;
         }
-        if (c == '"') {
-            quoted = true;
+        if (c == ',') {
+            endField();
             any = true;
-        } else if (c == ',') {
-            fields.push_back(std::move(value));
-            value.clear();
-            any = true;
-        } else if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+        } else if (lineEnd) {
+            if (crLf)
                 ++i;
-            if ((any || !value.empty()) && !endRow())
-                return;
-            value.clear();
-        } else {
-            value += c;
+            if (any) {
+                endField();
+                const bool more = row(fields, rowLine);
+                fields.clear();
+                if (!more)
+                    return 0;
+            }
+            any = false;
+            ++line;
+            rowLine = line;
+            field = CsvField{{}, line, false};
+            state = State::Start;
+        } else if (c == '"' && state == State::Start) {
+            field.bytes.clear();
+            state = State::Quoted;
             any = true;
+        } else {
+            field.bytes += c;
+            if (!isCsvBlank(c)) {
+                any = true;
+                if (state == State::Start)
+                    state = State::Unquoted;
+            }
         }
     }
-    if (any || !value.empty())
-        endRow();
+    if (state == State::Quoted)
+        return field.line;
+    if (any) {
+        endField();
+        row(fields, rowLine);
+    }
+    return 0;
 }
 
 Text listOfHeadings(const std::vector<Text> &headings)
@@ -216,14 +345,30 @@ constexpr size_t kFixedColumns = 9;
 std::optional<std::vector<Text>> readInputList(const std::filesystem::path &path, const ListOptions &options,
                                                Text &error)
 {
-    const FileContent list = readBoundedFile(path, kMaxListBytes);
-    if (list.status != FileContent::Read) {
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    ListBytes list = readListBytes(path);
+    // A workbook (a zip of XML parts, or an older compound file) is no text: the clerk is
+    // told how to make one of it.
+    const std::string_view head = std::string_view(list.bytes).substr(0, 8);
+    if (ext == ".xlsx" || ext == ".xlsm" || ext == ".xls" || ext == ".ods" ||
+        head.substr(0, 4) == "PK\x03\x04" || head == "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") {
+        error = u"名單 " + fromUtf8(path.string()) +
+                u" 是試算表活頁簿，無法直接讀取：請在試算表程式以「另存新檔」存成 CSV（逗號分隔）檔，"
+                u"再以該 .csv 檔查詢";
+        return std::nullopt;
+    }
+    if (list.status == ListBytes::LongLine) {
+        error = lineError(list.line) + u"超過 64 KB，不是一行一個值的名單";
+        return std::nullopt;
+    }
+    if (list.status != ListBytes::Read) {
         std::error_code code;
         const bool exists = std::filesystem::exists(path, code);
         error = u"無法讀取名單 " + fromUtf8(path.string()) +
-                (!exists                                ? Text(u"：檔案不存在")
-                 : list.status == FileContent::TooLarge ? Text(u"：檔案超過 64 MB")
-                                                        : Text(u"：無法開啟"));
+                (!exists                              ? Text(u"：檔案不存在")
+                 : list.status == ListBytes::TooLarge ? Text(u"：檔案超過 64 MB")
+                                                      : Text(u"：無法開啟"));
         return std::nullopt;
     }
     std::string_view raw = list.bytes;
@@ -237,14 +382,13 @@ std::optional<std::vector<Text>> readInputList(const std::filesystem::path &path
         return std::nullopt;
     }
 
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     std::vector<Text> values;
+    const std::size_t maxValueLength = longestKey();
     const auto keep = [&](std::string_view field, size_t line) {
         Text v = listValue(field, utf8);
-        if (v.size() > kMaxValueLength) {
-            error = u"名單第 " + fromAscii(std::to_string(line)) + u" 行的值超過 " +
-                    fromAscii(std::to_string(kMaxValueLength)) + u" 個字，不是統一編號、帳號或戶名";
+        if (v.size() > maxValueLength) {
+            error = lineError(line) + u"的值超過 " + fromAscii(std::to_string(maxValueLength)) +
+                    u" 個字，不是統一編號、帳號或戶名";
             return false;
         }
         if (!v.empty())
@@ -272,14 +416,14 @@ std::optional<std::vector<Text>> readInputList(const std::filesystem::path &path
     }
     size_t row = 0;
     bool failed = false;
-    parseCsvBytes(raw, [&](const std::vector<std::string> &fields) {
+    const size_t unclosed = parseCsvBytes(raw, [&](const std::vector<CsvField> &fields, size_t) {
         if (++row == 1 && !options.noHeader) {
             if (options.column.empty())
                 return true;
             const Text wanted = fromUtf8(options.column);
             std::vector<Text> headings;
-            for (const std::string &f : fields)
-                headings.push_back(listValue(f, utf8));
+            for (const CsvField &f : fields)
+                headings.push_back(listValue(f.bytes, utf8));
             const auto it = std::find(headings.begin(), headings.end(), Text(trimBoth(wanted)));
             if (it == headings.end()) {
                 error = u"名單沒有「" + wanted + u"」欄；第一列的欄位是 " + listOfHeadings(headings);
@@ -289,12 +433,32 @@ std::optional<std::vector<Text>> readInputList(const std::filesystem::path &path
             index = static_cast<size_t>(it - headings.begin());
             return true;
         }
-        if (index < fields.size() && !keep(fields[index], row)) {
+        if (index >= fields.size()) {
+            error = lineError(fields.front().line) + u"沒有" +
+                    (options.noHeader ? u"第 " + fromAscii(std::to_string(index + 1)) + u" 欄"
+                                      : u"「" + Text(trimBoth(fromUtf8(options.column))) + u"」欄") +
+                    u"（只有 " + fromAscii(std::to_string(fields.size())) + u" 欄）";
+            failed = true;
+            return false;
+        }
+        const CsvField &field = fields[index];
+        // A value is a key, which never holds a line end: a quoted value that runs over
+        // lines would join them into one input.
+        if (field.lineBreak) {
+            error = lineError(field.line) + u"的值在雙引號內跨行：一個值不能跨行";
+            failed = true;
+            return false;
+        }
+        if (!keep(field.bytes, field.line)) {
             failed = true;
             return false;
         }
         return true;
     });
+    if (!failed && unclosed > 0) {
+        error = lineError(unclosed) + u"的雙引號沒有結束：一個值不能跨行";
+        return std::nullopt;
+    }
     if (failed)
         return std::nullopt;
     if (row == 0 && !options.column.empty() && !options.noHeader) {

@@ -28,9 +28,11 @@ struct ListOptions {
 // The values of a list file: one per line of a text file, or one column of a CSV file,
 // whose first row holds the headings. UTF-8 (with or without a byte-order mark) or code
 // page 950, decided for the whole file; a file that is neither is refused, naming its
-// first line that cannot be read. Blank values are skipped; blanks around a value are
-// dropped; a value longer than any key (200 characters) is refused, as is a file over
-// 64 MB. Nothing when the file cannot be read; `error` says why, in Chinese.
+// first line that cannot be read. Blank values are skipped; blanks and tabs around a value
+// are dropped; a value longer than any key a register holds is refused, as are a CSV row
+// without the chosen column, a quoted value that runs over a line end or is never closed,
+// a workbook (the clerk is told to save it as CSV) and a file over 64 MB. Nothing when the
+// file cannot be read; `error` says why, in Chinese, naming the line.
 std::optional<std::vector<Text>> readInputList(const std::filesystem::path &path, const ListOptions &options,
                                                Text &error);
 

@@ -147,6 +147,18 @@ public:
             result_.state = RegisterState::NoData;
             return result_;
         }
+        // One DetailEntry per DataFile record: entries past the records are counted, not
+        // read, so that an index that claims more (a sparse file of gigabytes) costs what the
+        // register does.
+        detailEntries_ = detail_.count;
+        if (detail_.count > data_.count) {
+            const std::int64_t surplus = detail_.file.recordCount() - data_.count;
+            defects_.addCount(DefectClass::BeyondIndex, CheckedFile::DetailIndex, detail_.count - data_.count,
+                              data_.count + 1,
+                              u"第 " + formatCount(data_.count + 1) + u" 筆起的 " + formatCount(surplus) +
+                                  u" 筆多於資料檔的 " + formatCount(data_.count) + u" 筆，未檢查");
+            detail_.count = data_.count;
+        }
         result_.entries = detail_.count;
         result_.records = data_.count;
         try {
@@ -267,10 +279,12 @@ private:
                 previous = blockKey;
                 anyBlock = true;
                 const std::int64_t entry = layout.pointer(blockText, b);
-                if (entry < 1 || entry > detail_.count) {
+                if (entry < 1 || entry > detailEntries_) {
                     defects_.add(DefectClass::BlockPointer, block, &kind);
                     continue;
                 }
+                if (entry > detail_.count)
+                    continue;  // an entry past the records, counted as such
                 starts.push_back({blockKey, entry, block});
             }
         }
@@ -298,6 +312,8 @@ private:
         for (std::int64_t position = 0;; ++position) {
             if (current == profile_.chainEnd())
                 break;
+            if (current > detail_.count && current <= detailEntries_)
+                break;  // into the entries past the records, counted as such
             if (current < 1 || current > detail_.count) {
                 defects_.add(DefectClass::ChainEnd, previous, &kind);
                 break;
@@ -454,6 +470,7 @@ private:
     RegisterCheck result_;
     Defects defects_;
     CheckedRecords top_, detail_, data_;
+    std::int64_t detailEntries_ = 0;  // DetailEntries the index can name, past the records too
     Bits named_{0};  // the records some DetailEntry names
 };
 

@@ -60,6 +60,13 @@ ExportSummary exportRegisters(const Disc &disc, const std::vector<const DataSetS
             result.state = RegisterState::Unreadable;
             result.message = u"無法開啟資料檔 " + fromUtf8(path.string());
         }
+        // A register with more records than its index can name is refused before it is
+        // read, as the statistics refuse it.
+        if (result.state == RegisterState::Present)
+            if (const DataFileRecords size = dataFileRecords(*spec, path); !size.refusal.empty()) {
+                result.state = RegisterState::Unreadable;
+                result.message = size.refusal;
+            }
         if (result.state != RegisterState::Present) {
             summary.registers.push_back(result);
             continue;

@@ -271,16 +271,13 @@ RegisterCount countRegister(const Disc &disc, Progress &progress)
     if (stats.state != RegisterState::Present)
         return count;
 
-    const std::uint64_t size = std::filesystem::file_size(path, error);
-    const std::int64_t expected =
-        error ? 0 : static_cast<std::int64_t>(size / static_cast<std::uint64_t>(spec.data.length));
     // A register with more records than its index can name is damaged; it is refused before
     // it is read.
-    const std::int64_t addressable = addressableRecords(spec.lookupProfile());
-    if (expected > addressable) {
+    const DataFileRecords size = dataFileRecords(spec, path);
+    const std::int64_t expected = size.records;
+    if (!size.refusal.empty()) {
         stats.state = RegisterState::Unreadable;
-        stats.message = u"資料檔有 " + formatCount(expected) + u" 筆，超過索引所能指向的 " +
-                        formatCount(addressable) + u" 筆";
+        stats.message = size.refusal;
         return count;
     }
     const RecordShape shape(spec.fields, spec.dataN);
@@ -349,7 +346,8 @@ RegisterCount countRegister(const Disc &disc, Progress &progress)
     };
     progress.begin(registerName(spec), expected);
     const ScanResult scan = scanRecords(
-        path, spec.data.length, addressable, progress, [&](std::int64_t recordNo, std::string_view bytes) {
+        path, spec.data.length, addressableRecords(spec.lookupProfile()), progress,
+        [&](std::int64_t recordNo, std::string_view bytes) {
             // A record whose fields would be read from shifted positions counts nowhere.
             if (!shape.follows(bytes)) {
                 ++stats.damagedRecords;

@@ -1,5 +1,8 @@
 #include "tools/record_scan.h"
 
+#include "engine/display_rules.h"
+#include "engine/index_layout.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -26,6 +29,21 @@ File openForReading(const std::filesystem::path &path)
 constexpr size_t kBlockBytes = 4u << 20;
 
 }  // namespace
+
+DataFileRecords dataFileRecords(const DataSetSpec &spec, const std::filesystem::path &path)
+{
+    DataFileRecords result;
+    std::error_code error;
+    const std::uint64_t size = std::filesystem::file_size(path, error);
+    if (error)
+        return result;
+    result.records = static_cast<std::int64_t>(size / static_cast<std::uint64_t>(spec.data.length));
+    const std::int64_t addressable = addressableRecords(spec.lookupProfile());
+    if (result.records > addressable)
+        result.refusal = u"資料檔有 " + formatCount(result.records) + u" 筆，超過索引所能指向的 " +
+                         formatCount(addressable) + u" 筆";
+    return result;
+}
 
 ScanResult scanRecords(const std::filesystem::path &path, int recordLength, std::int64_t maxRecords,
                        Progress &progress, const std::function<void(std::int64_t, std::string_view)> &visit)

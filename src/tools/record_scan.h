@@ -2,7 +2,9 @@
 // a whole register reads it once, at the speed of the disc, whatever its size.
 #pragma once
 
+#include "datasets/dataset.h"
 #include "platform/progress.h"
+#include "platform/text.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +19,16 @@ struct ScanResult {
     std::uint64_t trailingBytes = 0;  // bytes after the last whole record
     std::int64_t beyond = 0;  // whole records past `maxRecords`, not visited
 };
+
+// The whole records a register's DataFile holds by its size, and, when its index cannot
+// name them all (a damaged register, or a sparse file that claims billions), the message
+// that refuses the register before it is read: "資料檔有 N 筆，超過索引所能指向的 M 筆".
+// `refusal` is empty when the index can name every record (or the size cannot be known).
+struct DataFileRecords {
+    std::int64_t records = 0;
+    Text refusal;
+};
+DataFileRecords dataFileRecords(const DataSetSpec &spec, const std::filesystem::path &path);
 
 // Calls `visit(recordNo, bytes)` for every whole record of `recordLength` bytes, record 1
 // first, up to record `maxRecords` (what an index can name: a file with more records is
