@@ -324,3 +324,30 @@ TEST(ToolsCli, SampleAfterWritesTheNextBookClosure)
     EXPECT_EQ(cli({"sample", text(dir.path() / "x"), "--after", text(dir.path() / "none")}).status, 2);
     EXPECT_EQ(cli({"sample", text(dir.path() / "y"), "--after", before, "--decimal-flag", "Y"}).status, 2);
 }
+
+// export: a register named that is not on the disc keeps the exit status from saying every
+// register asked for is in the files; when none asked for is, no file is written.
+TEST(ToolsCli, ExportOfAbsentRegistersSaysSoAndExitsTwo)
+{
+    TempDir dir;
+    writeHolderDisc(dir.path());
+    const QString folder = text(dir.path());
+
+    const CliRun some = cli({"export", folder, "psm", "rsa", "--out", text(dir.path() / "s.csv")});
+    EXPECT_EQ(some.status, 2);
+    EXPECT_EQ(some.err.trimmed().toStdString(), "rsa 限制員工權利新股：無此名冊，未匯出");
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "s_psm.csv"));
+    EXPECT_EQ(cli({"export", folder, "psm", "--out", text(dir.path() / "p.csv")}).status, 0);
+
+    for (const char *name : {"n.csv", "n.xlsx", "n.sqlite"}) {
+        const CliRun none = cli({"export", folder, "rsa", "--out", text(dir.path() / name)});
+        EXPECT_EQ(none.status, 2) << name;
+        EXPECT_EQ(none.err.trimmed().toStdString(), "沒有可匯出的資料：這片光碟上沒有這個名冊，未寫出檔案");
+        EXPECT_TRUE(none.out.isEmpty()) << none.out.toStdString();
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / name)) << name;
+    }
+    const CliRun two = cli({"export", folder, "rsa", "pid", "--out", text(dir.path() / "t.csv")});
+    EXPECT_EQ(two.status, 2);
+    EXPECT_EQ(two.err.trimmed().toStdString(), "沒有可匯出的資料：這片光碟上沒有所選的任何名冊，未寫出檔案");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "t_rsa.csv"));
+}

@@ -73,10 +73,12 @@ constexpr Command kCommands[] = {
      nullptr, true},
     {"export", "FOLDER [DATASET...] --out FILE.csv|.xlsx|.sqlite [--force] [--json]",
      "registers as CSV, XLSX or SQLite", runExport, "export /media/cdrom psm pla --out registers.sqlite",
-     "0  every register asked for is in the files\n"
-     "2  a register could not be read (its message on standard error; the files\n"
-     "   are in place, with 無法讀取 for it), the files cannot be written (no file\n"
-     "   is left), or a folder, disc-information or usage error",
+     "0  every register asked for is in the files (without DATASET: every register\n"
+     "   on the disc)\n"
+     "2  a register named is not on the disc (無此名冊), or none asked for is (no\n"
+     "   file is written); a register could not be read (its message on standard\n"
+     "   error; the files are in place, with 無法讀取 for it), the files cannot be\n"
+     "   written (no file is left), or a folder, disc-information or usage error",
      nullptr, true},
     {"check", "FOLDER [--json]", "check that the disc is whole", runCheck, "check /media/cdrom",
      "0  the disc is whole\n1  the disc has defects\n2  the disc cannot be read, or a usage error"},
