@@ -31,6 +31,9 @@ Output folder:
   OUTDIR only when it is whole; an error, Ctrl-C, SIGTERM or SIGHUP removes it.
   OUTDIR must not exist or be empty; with --force it may also hold a disc
   (nothing but stk and stkidx), which the new disc replaces.
+  With --after, OLD is checked first as check checks it: a damaged OLD is
+  refused with what the check finds (which register, which record), and the
+  later disc takes OUTDIR's name only when the check finds it whole.
 )";
 }
 
@@ -50,7 +53,8 @@ constexpr Command kCommands[] = {
      "write a synthetic sample disc", runSample, "sample sample-disc --records 20000 --seed 7",
      "0  the disc is whole under OUTDIR\n"
      "2  it could not be written (nothing is left under OUTDIR's name), OUTDIR is\n"
-     "   there and may not be replaced, or a usage error",
+     "   there and may not be replaced, the disc --after names is damaged (what\n"
+     "   check finds there, on standard error), or a usage error",
      sampleOutput},
     {"holder", "FOLDER (--id ID | --account ACCT | --name NAME) [--exact] [--registers LIST] [--json|--csv]",
      "one holder in every register", runHolder,

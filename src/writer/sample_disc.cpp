@@ -1245,13 +1245,11 @@ public:
         : folder_(folder), options_(options)
     {
         if (!readDiscInfoFile(options.after / "stkidx" / "security.txt", before_))
-            throw DiscWriteError("cannot read the disc information " +
-                                 (options.after / "stkidx" / "security.txt").string());
+            throw DiscWriteError("無法讀取光碟資訊 " + (options.after / "stkidx" / "security.txt").string());
         std::error_code error;
         if (std::filesystem::exists(folder, error) &&
             std::filesystem::equivalent(folder, options.after, error))
-            throw DiscWriteError("the later disc cannot be written over the disc it follows: " +
-                                 folder.string());
+            throw DiscWriteError("新光碟不能寫在它所接續的舊光碟上：" + folder.string());
         info_ = before_;
         info_.dataDate = laterDate(before_.dataDate, 6);
         info_.productionDate = laterDate(before_.productionDate, 6);
@@ -1262,7 +1260,7 @@ public:
     {
         const DataSetSpec &psm = psmDataSet();
         if (!std::filesystem::is_regular_file(oldFile(psm, "data")))
-            throw DiscWriteError("the disc " + options_.after.string() + " has no holder register");
+            throw DiscWriteError("舊光碟 " + options_.after.string() + " 沒有證券所有人名冊");
         writeDiscInfo(folder_, info_);
         plan();
         std::vector<Text> counts;
