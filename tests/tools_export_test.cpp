@@ -131,6 +131,7 @@ print(rows[0][:8])
 print([type(v).__name__ for v in rows[4][:8]])
 print(rows[4][:8])
 print(ws.cell(row=5, column=7).number_format)
+print(ws.cell(row=5, column=1).number_format)
 )",
                                          out);
     EXPECT_EQ(report,
@@ -139,7 +140,8 @@ print(ws.cell(row=5, column=7).number_format)
               "('筆號', '帳號', '中文戶名', '統一編號', '戶籍地址', '通訊地址', '各筆股數', '歸戶股數')\n"
               "['int', 'str', 'str', 'str', 'NoneType', 'NoneType', 'float', 'int']\n"
               "(4, '11110000004', '王大明', 'A123456789', None, None, 1234.56, 0)\n"
-              "#,##0.00\n");
+              "#,##0.00\n"
+              "0\n");  // 筆號 names a record: no thousands separator
 }
 
 TEST(Export, SqliteTablesAnswerSqlWithTypedColumnsLabelsAndIndexes)

@@ -40,7 +40,7 @@ bool ExportSummary::whole() const
 std::vector<TableColumn> exportTableColumns(const std::vector<Column> &columns)
 {
     std::vector<TableColumn> table;
-    table.push_back({u"筆號", "record_no", CellType::Number, 0, false, 8});
+    table.push_back({u"筆號", "record_no", CellType::Number, 0, false, 8, false});
     for (const Column &c : columns) {
         int width = 0;
         for (const FieldSpec *f : c.parts)
