@@ -260,9 +260,26 @@ TEST(ToolsCli, CompareJsonFilesAndRefusals)
     EXPECT_EQ(whole["buyers"].toArray()[0].toObject()["id"].toString(), "87654321");
     const QJsonObject level = whole["distribution"].toArray()[1].toObject();
     EXPECT_EQ(level["level"].toString(), "1,000 至 5,000");
-    EXPECT_EQ(level["old_holders"].toDouble(), 4);
-    EXPECT_EQ(level["new_holders"].toDouble(), 6);
-    EXPECT_EQ(level["shares_change"].toDouble(), 3000);
+    EXPECT_EQ(level["oldHolders"].toDouble(), 4);
+    EXPECT_EQ(level["newHolders"].toDouble(), 6);
+    EXPECT_EQ(level["sharesChange"].toDouble(), 3000);
+    // Every key of the answer, at every depth, in one style: camelCase.
+    QStringList snake;
+    const std::function<void(const QJsonValue &, const QString &)> walk = [&](const QJsonValue &v,
+                                                                              const QString &at) {
+        if (v.isArray())
+            for (const QJsonValue &item : v.toArray())
+                walk(item, at + "[]");
+        const QJsonObject object = v.toObject();
+        if (v.isObject())
+            for (auto it = object.begin(); it != object.end(); ++it) {
+                if (it.key().contains('_') || it.key().contains('-') || !it.key().at(0).isLower())
+                    snake << at + "." + it.key();
+                walk(it.value(), at + "." + it.key());
+            }
+    };
+    walk(whole, "");
+    EXPECT_EQ(snake.join(", ").toStdString(), "");
 
     const CliRun csv = cli(
         {"compare", text(older.path()), text(newer.path()), "--csv", text(older.path() / "movement.csv")});
