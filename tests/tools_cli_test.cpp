@@ -13,6 +13,8 @@
 
 #include <unistd.h>
 
+#include <functional>
+
 using namespace regdisc;
 using namespace regdisc::test;
 
@@ -260,9 +262,26 @@ TEST(ToolsCli, CompareJsonFilesAndRefusals)
     EXPECT_EQ(whole["buyers"].toArray()[0].toObject()["id"].toString(), "87654321");
     const QJsonObject level = whole["distribution"].toArray()[1].toObject();
     EXPECT_EQ(level["level"].toString(), "1,000 至 5,000");
-    EXPECT_EQ(level["old_holders"].toDouble(), 4);
-    EXPECT_EQ(level["new_holders"].toDouble(), 6);
-    EXPECT_EQ(level["shares_change"].toDouble(), 3000);
+    EXPECT_EQ(level["oldHolders"].toDouble(), 4);
+    EXPECT_EQ(level["newHolders"].toDouble(), 6);
+    EXPECT_EQ(level["sharesChange"].toDouble(), 3000);
+    // Every key of the answer, at every depth, in one style: camelCase.
+    QStringList snake;
+    const std::function<void(const QJsonValue &, const QString &)> walk = [&](const QJsonValue &v,
+                                                                              const QString &at) {
+        if (v.isArray())
+            for (const QJsonValue &item : v.toArray())
+                walk(item, at + "[]");
+        const QJsonObject object = v.toObject();
+        if (v.isObject())
+            for (auto it = object.begin(); it != object.end(); ++it) {
+                if (it.key().contains('_') || it.key().contains('-') || !it.key().at(0).isLower())
+                    snake << at + "." + it.key();
+                walk(it.value(), at + "." + it.key());
+            }
+    };
+    walk(whole, "");
+    EXPECT_EQ(snake.join(", ").toStdString(), "");
 
     const CliRun csv = cli(
         {"compare", text(older.path()), text(newer.path()), "--csv", text(older.path() / "movement.csv")});
@@ -416,4 +435,89 @@ TEST(ToolsCli, CheckCountsChainDefectsPerKeyKind)
                 EXPECT_EQ(run.err.toStdString(), sink.message)
                     << sink.sink << ": " << args.join(' ').toStdString();
             }
+    }
+
+    // export: a register named that is not on the disc keeps the exit status from saying every
+    // register asked for is in the files; when none asked for is, no file is written.
+    TEST(ToolsCli, ExportOfAbsentRegistersSaysSoAndExitsTwo)
+    {
+        TempDir dir;
+        writeHolderDisc(dir.path());
+        const QString folder = text(dir.path());
+
+        const CliRun some = cli({"export", folder, "psm", "rsa", "--out", text(dir.path() / "s.csv")});
+        EXPECT_EQ(some.status, 2);
+        EXPECT_EQ(some.err.trimmed().toStdString(), "rsa 限制員工權利新股：無此名冊，未匯出");
+        EXPECT_TRUE(std::filesystem::exists(dir.path() / "s_psm.csv"));
+        EXPECT_EQ(cli({"export", folder, "psm", "--out", text(dir.path() / "p.csv")}).status, 0);
+
+        for (const char *name : {"n.csv", "n.xlsx", "n.sqlite"}) {
+            const CliRun none = cli({"export", folder, "rsa", "--out", text(dir.path() / name)});
+            EXPECT_EQ(none.status, 2) << name;
+            EXPECT_EQ(none.err.trimmed().toStdString(),
+                      "沒有可匯出的資料：這片光碟上沒有這個名冊，未寫出檔案");
+            EXPECT_TRUE(none.out.isEmpty()) << none.out.toStdString();
+            EXPECT_FALSE(std::filesystem::exists(dir.path() / name)) << name;
+        }
+        const CliRun two = cli({"export", folder, "rsa", "pid", "--out", text(dir.path() / "t.csv")});
+        EXPECT_EQ(two.status, 2);
+        EXPECT_EQ(two.err.trimmed().toStdString(),
+                  "沒有可匯出的資料：這片光碟上沒有所選的任何名冊，未寫出檔案");
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "t_rsa.csv"));
+    }
+
+    // sample --after on a damaged disc before: refused with what the check finds there (which
+    // register, which record), no later disc written, the disc before unchanged.
+    TEST(ToolsCli, SampleAfterADamagedDiscRefusesItInTheChecksWords)
+    {
+        TempDir dir;
+        const std::filesystem::path before = dir.path() / "before";
+        ASSERT_EQ(cli({"sample", text(before), "--records", "400"}).status, 0);
+        struct Case {
+            const char *name;
+            std::function<void(const std::filesystem::path &)> damage;
+            const char *finding;
+        };
+        const Case cases[] = {
+            // The holder register's DataFile cut after record 390 of 400.
+            {"cut",
+             [](const std::filesystem::path &d) {
+                 std::filesystem::resize_file(d / "stk" / "X001.psm", 494 * 390);
+             },
+             "  psm 證券所有人名冊: 明細索引指向檔外 (record-pointer): 10 處，idxd 第 391, 392, 393, 394, "
+             "395, … "
+             "筆"},
+            // A lead byte without its trail byte in the name of record 3.
+            {"undecodable",
+             [](const std::filesystem::path &d) {
+                 patchFile(d / "stk" / "X001.psm", 494 * 2 + 11, "\x81\x20");
+             },
+             "  psm 證券所有人名冊: 無法解碼的字元 (undecodable): 1 處，data 第 3 筆"},
+        };
+        for (const Case &c : cases) {
+            const std::filesystem::path damaged = dir.path() / c.name;
+            std::filesystem::copy(before, damaged, std::filesystem::copy_options::recursive);
+            c.damage(damaged);
+            const auto size = std::filesystem::file_size(damaged / "stk" / "X001.psm");
+            const std::filesystem::path later = dir.path() / (std::string(c.name) + "-later");
+            const CliRun run = cli({"sample", text(later), "--after", text(damaged)});
+            EXPECT_EQ(run.status, 2) << c.name;
+            const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
+            ASSERT_FALSE(lines.isEmpty()) << c.name;
+            EXPECT_EQ(lines[0].toStdString(),
+                      "regdisc-cli: 舊光碟 " + damaged.string() +
+                          " 不完整，不以它寫出下一次的光碟（regdisc-cli check 列出全部瑕疵）：");
+            EXPECT_TRUE(lines.contains(QString::fromUtf8(c.finding))) << run.err.toStdString();
+            EXPECT_FALSE(std::filesystem::exists(later)) << c.name;
+            EXPECT_EQ(std::filesystem::file_size(damaged / "stk" / "X001.psm"), size) << c.name;
+        }
+        // Beside them only the discs made here: no half-written later disc.
+        int entries = 0;
+        for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(dir.path()))
+            ++entries;
+        EXPECT_EQ(entries, 3);
+
+        // A whole disc before gives a later disc the check finds whole.
+        ASSERT_EQ(cli({"sample", text(dir.path() / "later"), "--after", text(before)}).status, 0);
+        EXPECT_EQ(cli({"check", text(dir.path() / "later")}).status, 0);
     }

@@ -131,6 +131,7 @@ print(rows[0][:8])
 print([type(v).__name__ for v in rows[4][:8]])
 print(rows[4][:8])
 print(ws.cell(row=5, column=7).number_format)
+print(ws.cell(row=5, column=1).number_format)
 )",
                                          out);
     EXPECT_EQ(report,
@@ -139,7 +140,8 @@ print(ws.cell(row=5, column=7).number_format)
               "('筆號', '帳號', '中文戶名', '統一編號', '戶籍地址', '通訊地址', '各筆股數', '歸戶股數')\n"
               "['int', 'str', 'str', 'str', 'NoneType', 'NoneType', 'float', 'int']\n"
               "(4, '11110000004', '王大明', 'A123456789', None, None, 1234.56, 0)\n"
-              "#,##0.00\n");
+              "#,##0.00\n"
+              "0\n");  // 筆號 names a record: no thousands separator
 }
 
 TEST(Export, SqliteTablesAnswerSqlWithTypedColumnsLabelsAndIndexes)
@@ -220,4 +222,54 @@ for row in sqlite3.connect(sys.argv[1]).execute("SELECT register, quantity_1, ty
 )",
                         dir.path() / "b.sqlite"),
               "psm 1234.56 real\nrsa 167346 integer\n");
+}
+
+// Registers none of whose files is on the disc have nothing to write: when they are all
+// that was asked for, no file is made in any format, and the summary says so.
+TEST(Export, OnlyAbsentRegistersWriteNoFileInAnyFormat)
+{
+    TempDir dir;
+    writeHolderDisc(dir.path());
+    const std::filesystem::path out = dir.path() / "out";
+    std::filesystem::create_directory(out);
+    for (const char *name : {"r.csv", "r.xlsx", "r.sqlite"}) {
+        const ExportSummary summary = exportTo(dir.path(), out / name, {&pidDataSet(), &rsaDataSet()});
+        EXPECT_TRUE(summary.nothing()) << name;
+        EXPECT_TRUE(summary.files.empty()) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(out));
+    EXPECT_FALSE(exportTo(dir.path(), out / "p.csv", {&psmDataSet(), &pidDataSet()}).nothing());
+}
+
+// A register whose DataFile cannot be read is not an empty table: its table holds one row,
+// without a record number, whose 說明 says 無法讀取 and why, in CSV, XLSX and SQLite.
+TEST(Export, UnreadableRegisterIsMarkedInTheFileItself)
+{
+    TempDir dir;
+    writeHolderDisc(dir.path());
+    const std::filesystem::path pla = dataSetFile(dir.path(), plaDataSet(), "data");
+    std::filesystem::remove(pla);
+    std::filesystem::create_directory(pla);  // a folder where the DataFile should be
+    const std::string mark = "無法讀取：無法開啟資料檔 " + pla.string();
+
+    const ExportSummary csv = exportTo(dir.path(), dir.path() / "d.csv", {&psmDataSet(), &plaDataSet()});
+    ASSERT_EQ(csv.files.size(), 2u);
+    EXPECT_EQ(csv.registers[1].state, RegisterState::Unreadable);
+    EXPECT_FALSE(csv.whole());
+    const std::vector<std::string> rows = csvRows(dir.path() / "d_pla.csv");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1], "␟␟␟␟␟␟␟␟␟␟␟␟␟␟␟␟" + mark);
+    EXPECT_EQ(csvRows(dir.path() / "d_psm.csv").size(), 6u);  // the readable one as it was
+
+    exportTo(dir.path(), dir.path() / "d.sqlite", {&psmDataSet(), &plaDataSet()});
+    EXPECT_EQ(sqlRows(dir.path() / "d.sqlite", "SELECT record_no, note FROM pla"),
+              std::vector<std::string>{"NULL|" + mark});
+
+    exportTo(dir.path(), dir.path() / "d.xlsx", {&plaDataSet()});
+    EXPECT_EQ(runPython(R"(import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(ws.max_row, ws.cell(row=2, column=1).value, ws.cell(row=2, column=17).value)
+)",
+                        dir.path() / "d.xlsx"),
+              "2 None " + mark + "\n");
 }

@@ -1,13 +1,16 @@
 // The streaming disc writer: chains in the order of their comparison, and the same bytes
 // whether the keys are sorted in memory or in many runs on disk.
+#include "engine/record_text.h"
 #include "test_support.h"
 #include "writer/key_sorter.h"
+#include "writer/sample_disc.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 
 using namespace regdisc;
@@ -139,4 +142,137 @@ TEST(DiscWriter, SmallMemoryWritesTheSameFiles)
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(onDisk.path()), {}), 2);
         }
     }
+}
+
+namespace {
+
+// The sample's DataFile of a data set: stk/X001.<ext>.
+std::filesystem::path sampleData(const std::filesystem::path &folder, const DataSetSpec &spec)
+{
+    return folder / "stk" / ("X001." + std::string(spec.ext));
+}
+
+// Every record of a DataFile as its characters, read straight from the file.
+std::vector<Text> dataRecords(const std::filesystem::path &folder, const DataSetSpec &spec)
+{
+    const std::string bytes = fileBytes(sampleData(folder, spec));
+    std::vector<Text> records;
+    for (size_t at = 0; at + spec.data.length <= bytes.size(); at += spec.data.length)
+        records.push_back(recordText(std::string_view(bytes).substr(at, spec.data.length), spec.dataN));
+    return records;
+}
+
+std::int64_t digitsAt(const Text &record, int pos, int width)
+{
+    std::int64_t v = 0;
+    for (char16_t c : TextView(record).substr(static_cast<size_t>(pos - 1), static_cast<size_t>(width)))
+        if (c >= u'0' && c <= u'9')
+            v = v * 10 + (c - u'0');
+    return v;
+}
+
+std::string accountAt(const Text &record, int pos, int width = 11)
+{
+    return u8(TextView(record).substr(static_cast<size_t>(pos - 1), static_cast<size_t>(width)));
+}
+
+// The shares of each account of the holder register (account at 1, 11 characters; 各筆股數
+// at 119, 13 digits in stored units), or of each ID number (at 31, 10 characters).
+std::map<std::string, std::int64_t> holdings(const std::filesystem::path &folder, bool byId = false)
+{
+    std::map<std::string, std::int64_t> shares;
+    for (const Text &r : dataRecords(folder, psmDataSet()))
+        shares[byId ? accountAt(r, 31, 10) : accountAt(r, 1)] += digitsAt(r, 119, 13);
+    return shares;
+}
+
+// The pledges (pledgor's account at 7, 交付股數 at 165, 13 digits in stored units) that
+// name more of an account than it holds, summed over the account's pledges.
+std::vector<std::string> pledgesBeyondHoldings(const std::filesystem::path &folder, std::int64_t *pledged)
+{
+    const std::map<std::string, std::int64_t> held = holdings(folder);
+    std::map<std::string, std::int64_t> sums;
+    for (const Text &r : dataRecords(folder, plaDataSet()))
+        sums[accountAt(r, 7)] += digitsAt(r, 165, 13);
+    std::vector<std::string> beyond;
+    *pledged = 0;
+    for (const auto &[account, sum] : sums) {
+        *pledged += sum;
+        const auto it = held.find(account);
+        if (sum > (it == held.end() ? 0 : it->second))
+            beyond.push_back(account + " pledges " + std::to_string(sum) + " of " +
+                             std::to_string(it == held.end() ? 0 : it->second));
+    }
+    return beyond;
+}
+
+// Records of every other register (or only the two-party ones) whose quantities, summed over the holder's
+// account, name more whole shares than the account holds.
+std::vector<std::string> recordsBeyondHoldings(const std::filesystem::path &folder, std::int64_t unit,
+                                               bool twoPartyOnly = false)
+{
+    const std::map<std::string, std::int64_t> byAccount = holdings(folder), byId = holdings(folder, true);
+    std::vector<std::string> beyond;
+    for (const DataSetSpec *spec : allDataSets()) {
+        if (spec == &psmDataSet() || !std::filesystem::exists(sampleData(folder, *spec)) ||
+            (twoPartyOnly && spec->keyKinds.size() != 6))
+            continue;
+        // The holder's account, or its ID number where the register has no account.
+        const FieldSpec *account = nullptr, *id = nullptr;
+        std::vector<const FieldSpec *> quantities;
+        for (const FieldSpec &f : spec->fields) {
+            const bool other = f.owner == FieldOwner::Pledgee || f.owner == FieldOwner::Court ||
+                               f.owner == FieldOwner::AuctionAccount || f.owner == FieldOwner::TreasuryBank;
+            if (f.meaning == FieldMeaning::Account && !other && !account)
+                account = &f;
+            if (f.meaning == FieldMeaning::Id && !other && !id)
+                id = &f;
+            if (f.rule == Rule::Quantity || f.rule == Rule::WholeNumber)
+                quantities.push_back(&f);
+        }
+        if (quantities.empty())
+            continue;
+        const FieldSpec &key = account ? *account : *id;
+        const std::map<std::string, std::int64_t> &held = account ? byAccount : byId;
+        std::map<std::string, std::int64_t> sums;
+        for (const Text &r : dataRecords(folder, *spec)) {
+            std::int64_t most = 0;
+            for (const FieldSpec *f : quantities)
+                most = std::max(most, digitsAt(r, f->pos, f->width) / (f->rule == Rule::Quantity ? unit : 1));
+            sums[accountAt(r, key.pos, key.width)] += most;
+        }
+        for (const auto &[a, sum] : sums) {
+            const auto it = held.find(a);
+            if (sum > (it == held.end() ? 0 : it->second / unit))
+                beyond.push_back(std::string(spec->ext) + " " + a + " names " + std::to_string(sum));
+        }
+    }
+    return beyond;
+}
+
+}  // namespace
+
+// The sample's pledges stay within what the pledgor's account holds in the holder register,
+// and so do the other registers' quantities (deposits, restricted shares, …), on a new
+// disc (whole shares and two decimals) and on the disc written after it.
+TEST(SampleDisc, PledgesStayWithinThePledgorsHoldings)
+{
+    TempDir dir;
+    for (const char *flag : {"N", "Y"}) {
+        const std::filesystem::path folder = dir.path() / flag;
+        writeSampleDisc(folder, {.records = 3000, .seed = 9, .decimalFlag = fromAscii(flag)});
+        std::int64_t pledged = 0;
+        EXPECT_EQ(pledgesBeyondHoldings(folder, &pledged), std::vector<std::string>{}) << flag;
+        EXPECT_GT(pledged, 0) << flag;
+        EXPECT_EQ(recordsBeyondHoldings(folder, flag == std::string("Y") ? 100 : 1),
+                  std::vector<std::string>{});
+    }
+    const std::filesystem::path later = dir.path() / "later";
+    writeSampleDisc(later, {.seed = 4, .after = dir.path() / "N"});
+    std::int64_t pledged = 0;
+    EXPECT_EQ(pledgesBeyondHoldings(later, &pledged), std::vector<std::string>{});
+    EXPECT_GT(pledged, 0);
+    // The later disc remakes the two-party registers (pledges, deposits, auctions) for the
+    // holders' trades; the others it copies as they were.
+    EXPECT_EQ(recordsBeyondHoldings(later, 1, true), std::vector<std::string>{});
 }

@@ -31,6 +31,9 @@ Output folder:
   OUTDIR only when it is whole; an error, Ctrl-C, SIGTERM or SIGHUP removes it.
   OUTDIR must not exist or be empty; with --force it may also hold a disc
   (nothing but stk and stkidx), which the new disc replaces.
+  With --after, OLD is checked first as check checks it: a damaged OLD is
+  refused with what the check finds (which register, which record), and the
+  later disc takes OUTDIR's name only when the check finds it whole.
 )";
 }
 
@@ -50,7 +53,8 @@ constexpr Command kCommands[] = {
      "write a synthetic sample disc", runSample, "sample sample-disc --records 20000 --seed 7",
      "0  the disc is whole under OUTDIR\n"
      "2  it could not be written (nothing is left under OUTDIR's name), OUTDIR is\n"
-     "   there and may not be replaced, or a usage error",
+     "   there and may not be replaced, the disc --after names is damaged (what\n"
+     "   check finds there, on standard error), or a usage error",
      sampleOutput},
     {"holder", "FOLDER (--id ID | --account ACCT | --name NAME) [--exact] [--registers LIST] [--json|--csv]",
      "one holder in every register", runHolder,
@@ -73,10 +77,12 @@ constexpr Command kCommands[] = {
      nullptr, true},
     {"export", "FOLDER [DATASET...] --out FILE.csv|.xlsx|.sqlite [--force] [--json]",
      "registers as CSV, XLSX or SQLite", runExport, "export /media/cdrom psm pla --out registers.sqlite",
-     "0  every register asked for is in the files\n"
-     "2  a register could not be read (its message on standard error; the files\n"
-     "   are in place, with 無法讀取 for it), the files cannot be written (no file\n"
-     "   is left), or a folder, disc-information or usage error",
+     "0  every register asked for is in the files (without DATASET: every register\n"
+     "   on the disc)\n"
+     "2  a register named is not on the disc (無此名冊), or none asked for is (no\n"
+     "   file is written); a register could not be read (its message on standard\n"
+     "   error; the files are in place, with 無法讀取 for it), the files cannot be\n"
+     "   written (no file is left), or a folder, disc-information or usage error",
      nullptr, true},
     {"check", "FOLDER [--json]", "check that the disc is whole", runCheck, "check /media/cdrom",
      "0  the disc is whole\n1  the disc has defects\n2  the disc cannot be read, or a usage error"},

@@ -53,14 +53,31 @@ QJsonArray holdersJson(const std::vector<HolderChange> &holders, int decimals, b
     return out;
 }
 
-// A table's rows as objects keyed by the columns' ASCII names, numbers as numbers.
+// A column's ASCII name (old_holders, as CSV and SQLite name it) as the JSON's keys are
+// all named: oldHolders.
+QString camelCase(const std::string &name)
+{
+    QString key;
+    bool upper = false;
+    for (char c : name) {
+        if (c == '_') {
+            upper = true;
+            continue;
+        }
+        key += upper ? QChar(c).toUpper() : QChar(c);
+        upper = false;
+    }
+    return key;
+}
+
+// A table's rows as objects keyed by the columns' names in camelCase, numbers as numbers.
 QJsonArray tableJson(const StatsTable &table)
 {
     QJsonArray out;
     for (const std::vector<Cell> &row : table.rows) {
         QJsonObject o;
         for (size_t i = 0; i < row.size() && i < table.columns.size(); ++i) {
-            const QString key = QString::fromStdString(table.columns[i].name);
+            const QString key = camelCase(table.columns[i].name);
             if (row[i].isNumber)
                 o.insert(key, row[i].number);
             else

@@ -48,6 +48,17 @@ int runExport(const QStringList &args)
     } catch (const OutputError &e) {
         return outputFailure(e);
     }
+    if (summary.nothing()) {
+        StderrMessages().show(
+            {MessageKind::Plain, dataSets.size() == 1
+                                     ? Text(u"沒有可匯出的資料：這片光碟上沒有這個名冊，未寫出檔案")
+                                     : Text(u"沒有可匯出的資料：這片光碟上沒有所選的任何名冊，未寫出檔案")});
+        return kSetupError;
+    }
+    // Registers named on the command line are asked for: one that is not on the disc
+    // keeps the files from holding every register asked for.
+    const bool named = positional.size() > 2;
+    bool missing = false;
 
     QJsonArray registers;
     const auto numbers = [](const std::vector<std::int64_t> &first) {
@@ -57,6 +68,11 @@ int runExport(const QStringList &args)
         return out;
     };
     for (const RegisterExport &r : summary.registers) {
+        if (named && r.state == RegisterState::Absent) {
+            missing = true;
+            StderrMessages().show({MessageKind::Plain, fromAscii(r.spec->ext) + u" " + registerName(*r.spec) +
+                                                           u"：無此名冊，未匯出"});
+        }
         if (!r.message.empty())
             StderrMessages().show({MessageKind::Plain, fromAscii(r.spec->ext) + u" " + registerName(*r.spec) +
                                                            u"：" + r.message});
@@ -99,7 +115,7 @@ int runExport(const QStringList &args)
     else
         for (const auto &f : summary.files)
             printLine("-> " + QString::fromStdString(f.string()));
-    return summary.whole() ? kSuccess : kSetupError;
+    return summary.whole() && !missing ? kSuccess : kSetupError;
 }
 
 }  // namespace regdisc::cli

@@ -4,6 +4,7 @@
 #include "cli/tool_options.h"
 
 #include "output/output_file.h"
+#include "tools/disc_check.h"
 #include "writer/sample_disc.h"
 
 #include <QCommandLineParser>
@@ -117,6 +118,58 @@ private:
     bool started_ = false;
 };
 
+// What the disc check found on a disc, in the check's words: files that cannot be read,
+// and each register that is not whole with its defects and their first record numbers.
+QStringList checkFindings(const DiscCheck &check)
+{
+    QStringList lines;
+    if (!check.opened) {
+        lines << qs(check.error);
+        return lines;
+    }
+    for (const FileCheck &f : check.files)
+        if (!f.readable)
+            lines << "  " + qs(f.name) + ": 無法讀取";
+    for (const RegisterCheck &r : check.registers) {
+        const QString name =
+            QString::fromLatin1(r.spec->ext.data(), 3) + " " + qs(registerName(*r.spec)) + ": ";
+        if (r.state == RegisterState::Unreadable)
+            lines << "  " + name + qs(r.message);
+        for (const DefectCount &d : r.defects) {
+            const DefectInfo &info = defectInfo(d.defect);
+            QStringList numbers;
+            for (std::int64_t n : d.first)
+                numbers << QString::number(n);
+            const char *file = d.file == CheckedFile::TopIndex      ? "idxp"
+                               : d.file == CheckedFile::DetailIndex ? "idxd"
+                                                                    : "data";
+            lines << QString("  %1%2 (%3): %4 處，%5 第 %6 筆")
+                         .arg(name, qs(info.text), QString::fromLatin1(info.code))
+                         .arg(d.count)
+                         .arg(QString::fromLatin1(file),
+                              numbers.join(", ") +
+                                  (d.count > static_cast<std::int64_t>(d.first.size()) ? ", …" : ""));
+        }
+    }
+    return lines;
+}
+
+// The disc check of a folder; the findings on standard error under `heading` when it is
+// not whole.
+bool discIsWhole(const std::filesystem::path &folder, const QString &heading)
+{
+    Disc disc(fromUtf8(folder.string()));
+    NoProgress progress;
+    const DiscCheck check = checkDisc(disc, progress);
+    if (check.exitStatus() == 0)
+        return true;
+    StderrMessages messages;
+    messages.show({MessageKind::Plain, tx(heading)});
+    for (const QString &line : checkFindings(check))
+        messages.show({MessageKind::Plain, tx(line)});
+    return false;
+}
+
 }  // namespace
 
 int runSample(const QStringList &args)
@@ -178,6 +231,13 @@ int runSample(const QStringList &args)
                                         error))
             return usageError("OUTDIR is the disc --after reads: the later disc needs a folder of its own");
     }
+    // The later disc is made of the records of the disc before: a disc the check finds
+    // damaged is refused with what the check found, so that its damage is neither carried
+    // over nor met halfway through.
+    if (after && !discIsWhole(options.after,
+                              "regdisc-cli: 舊光碟 " + parser.value("after") +
+                                  " 不完整，不以它寫出下一次的光碟（regdisc-cli check 列出全部瑕疵）："))
+        return kSetupError;
     try {
         // The disc is written into a folder beside OUTDIR and takes OUTDIR's name when whole.
         OutputFolder out(pathArgument(parser.positionalArguments().at(1)), parser.isSet("force"));
@@ -196,9 +256,23 @@ int runSample(const QStringList &args)
             if (what.starts_with("cannot write") || what.starts_with("cannot open"))
                 return outputFailure(
                     outputError(out.target(), likelyWriteError(out.temporaryPath() / "stk")));
-            std::fprintf(stderr, "regdisc-cli: %s\n", error.what());
+            // What the later disc says of the disc before is in the clerk's words; the
+            // writer's own account of a record it could not write is not.
+            if (after)
+                std::fprintf(stderr, "regdisc-cli: 無法以舊光碟 %s 寫出下一次的光碟：%s\n",
+                             parser.value("after").toUtf8().constData(),
+                             static_cast<unsigned char>(what.empty() ? 0 : what[0]) >= 0x80
+                                 ? what.c_str()
+                                 : "它的記錄無法照原樣寫入新光碟（以 regdisc-cli check 檢查它）");
+            else
+                std::fprintf(stderr, "regdisc-cli: %s\n", error.what());
             return kSetupError;
         }
+        // The later disc is put in place only when the check finds it whole.
+        if (after && !discIsWhole(out.temporaryPath(),
+                                  "regdisc-cli: 以舊光碟 " + parser.value("after") +
+                                      " 寫出的光碟不完整，未寫出（舊光碟的瑕疵或是讀取時的變動）："))
+            return kSetupError;
         if (!copies.started())
             helperFound = copies.start(folder, copyRecords);
         if (!helperFound || !copies.finish())

@@ -22,6 +22,9 @@ struct TableColumn {
     int decimals = 0;
     bool indexed = false;
     int width = 10;  // characters a value takes at most, for column widths
+    // A quantity, shown with thousands separators where the format shows them (XLSX
+    // #,##0); false for a number that names something, such as a record number.
+    bool grouped = true;
 };
 
 // A writer puts its file in place only when finish() has completed it: a writer destroyed

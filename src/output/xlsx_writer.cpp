@@ -180,6 +180,8 @@ public:
         api_.format_set_bold(heading_);
         whole_ = api_.workbook_add_format(workbook_);
         api_.format_set_num_format(whole_, "#,##0");
+        plain_ = api_.workbook_add_format(workbook_);
+        api_.format_set_num_format(plain_, "0");
         decimal_ = api_.workbook_add_format(workbook_);
         api_.format_set_num_format(decimal_, "#,##0.00");
         text_ = api_.workbook_add_format(workbook_);
@@ -216,7 +218,9 @@ public:
                 // quantities come from fields of different rules).
                 error = api_.worksheet_write_number(
                     sheet_, row_, col, cell.number,
-                    (cell.decimals >= 0 ? cell.decimals : columns_[i].decimals) > 0 ? decimal_ : whole_);
+                    (cell.decimals >= 0 ? cell.decimals : columns_[i].decimals) > 0 ? decimal_
+                    : columns_[i].grouped                                           ? whole_
+                                                                                    : plain_);
             else if (cell.text.empty())
                 continue;
             else {
@@ -350,6 +354,7 @@ private:
     lxw_worksheet *sheet_ = nullptr;
     lxw_format *heading_ = nullptr;
     lxw_format *whole_ = nullptr;
+    lxw_format *plain_ = nullptr;  // a number without thousands separators
     lxw_format *decimal_ = nullptr;
     lxw_format *text_ = nullptr;
     std::vector<TableColumn> columns_;

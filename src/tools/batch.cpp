@@ -482,7 +482,7 @@ std::vector<TableColumn> batchColumns(const std::vector<const DataSetSpec *> &da
         {u"名冊代碼", "register", CellType::Text, 0, false, 4},
         {u"名冊", "register_name", CellType::Text, 0, false, 24},
         {u"當事人", "party", CellType::Text, 0, false, 12},
-        {u"筆號", "record_no", CellType::Number, 0, false, 8},
+        {u"筆號", "record_no", CellType::Number, 0, false, 8, false},
         {u"帳號", "account", CellType::Text, 0, true, 11},
         {u"戶名", "name", CellType::Text, 0, true, 38},
         {u"統一編號", "id", CellType::Text, 0, true, 10},

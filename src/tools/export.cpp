@@ -23,6 +23,13 @@ void note(std::vector<std::int64_t> &first, std::int64_t recordNo)
 
 }  // namespace
 
+bool ExportSummary::nothing() const
+{
+    return !registers.empty() && std::all_of(registers.begin(), registers.end(), [](const RegisterExport &r) {
+        return r.state == RegisterState::Absent;
+    });
+}
+
 bool ExportSummary::whole() const
 {
     return std::none_of(registers.begin(), registers.end(), [](const RegisterExport &r) {
@@ -33,7 +40,7 @@ bool ExportSummary::whole() const
 std::vector<TableColumn> exportTableColumns(const std::vector<Column> &columns)
 {
     std::vector<TableColumn> table;
-    table.push_back({u"筆號", "record_no", CellType::Number, 0, false, 8});
+    table.push_back({u"筆號", "record_no", CellType::Number, 0, false, 8, false});
     for (const Column &c : columns) {
         int width = 0;
         for (const FieldSpec *f : c.parts)
@@ -50,32 +57,51 @@ ExportSummary exportRegisters(const Disc &disc, const std::vector<const DataSetS
     ExportSummary summary;
     const DiscInfo &info = disc.info();
     const DisplayContext context{info.decimalFlag, info.securityName};
+    // Registers none of whose files is on the disc have no table; when that is every one
+    // asked for, there is nothing to write, and no file is.
     for (const DataSetSpec *spec : dataSets) {
         RegisterExport result;
         result.spec = spec;
         result.state = disc.presence(*spec);
-        const std::filesystem::path path = disc.dataFilePath(*spec);
-        std::error_code error;
-        if (result.state == RegisterState::Present && !std::filesystem::is_regular_file(path, error)) {
-            result.state = RegisterState::Unreadable;
-            result.message = u"無法開啟資料檔 " + fromUtf8(path.string());
-        }
-        // A register with more records than its index can name is refused before it is
-        // read, as the statistics refuse it.
-        if (result.state == RegisterState::Present)
-            if (const DataFileRecords size = dataFileRecords(*spec, path); !size.refusal.empty()) {
-                result.state = RegisterState::Unreadable;
-                result.message = size.refusal;
-            }
-        if (result.state != RegisterState::Present) {
-            summary.registers.push_back(result);
+        summary.registers.push_back(result);
+    }
+    if (summary.nothing())
+        return summary;
+    for (RegisterExport &result : summary.registers) {
+        const DataSetSpec *spec = result.spec;
+        if (result.state != RegisterState::Present)
             continue;
-        }
         const std::vector<Column> columns = recordColumns(*spec, info.decimalFlag);
         writer.beginTable(spec->ext, fromAscii(spec->ext) + u" " + registerName(*spec),
                           exportTableColumns(columns));
-        const RecordShape shape(spec->fields, spec->dataN);
         std::vector<Cell> cells(columns.size() + 2);
+        // A row of its own that says, in the table itself, why the rows above it are not
+        // the whole register.
+        const auto markRow = [&](TextView words) {
+            for (Cell &c : cells)
+                c = Cell{};
+            cells.back().text = Text(words);
+            writer.writeRow(cells);
+        };
+        const std::filesystem::path path = disc.dataFilePath(*spec);
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error)) {
+            result.state = RegisterState::Unreadable;
+            result.message = u"無法開啟資料檔 " + fromUtf8(path.string());
+            markRow(u"無法讀取：" + result.message);
+            writer.endTable();
+            continue;
+        }
+        // A register with more records than its index can name is refused before it is
+        // read, as the statistics refuse it.
+        if (const DataFileRecords size = dataFileRecords(*spec, path); !size.refusal.empty()) {
+            result.state = RegisterState::Unreadable;
+            result.message = size.refusal;
+            markRow(u"無法讀取：" + result.message);
+            writer.endTable();
+            continue;
+        }
+        const RecordShape shape(spec->fields, spec->dataN);
         Cell &noteCell = cells.back();
         Text record;
         progress.begin(registerName(*spec), 0);
@@ -120,19 +146,23 @@ ExportSummary exportRegisters(const Disc &disc, const std::vector<const DataSetS
                                 note(result.firstMalformed, recordNo);
                             writer.writeRow(cells);
                         });
-        writer.endTable();
         if (!scan.opened) {
             result.state = RegisterState::Unreadable;
             result.message = u"無法讀取資料檔 " + fromUtf8(path.string());
+            if (scan.records > 0)
+                result.message += u"，第 " + formatCount(scan.records) + u" 筆之後未匯出";
+            markRow(u"無法讀取：" + result.message);
         }
         result.records = scan.records;
         result.trailingBytes = scan.trailingBytes;
         result.beyondIndex = scan.beyond;
-        if (scan.beyond > 0)
+        if (scan.beyond > 0) {
             result.message = u"資料檔的筆數超過索引所能指向的 " +
                              formatCount(addressableRecords(spec->lookupProfile())) + u" 筆，其後 " +
                              formatCount(scan.beyond) + u" 筆未匯出";
-        summary.registers.push_back(result);
+            markRow(result.message);
+        }
+        writer.endTable();
     }
     writer.finish();
     summary.files = writer.files();

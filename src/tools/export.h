@@ -32,6 +32,8 @@ struct ExportSummary {
     std::vector<RegisterExport> registers;
     std::vector<std::filesystem::path> files;
     bool whole() const;  // every register present was read whole
+    // Every register asked for is absent from the disc: nothing was written, no file made.
+    bool nothing() const;
 };
 
 // The columns of an export table: the record number, the record's columns, and a note
@@ -39,7 +41,10 @@ struct ExportSummary {
 std::vector<TableColumn> exportTableColumns(const std::vector<Column> &columns);
 
 // Exports the data sets (present ones; absent ones are reported as such) to the writer,
-// one table each, and finishes the writer. Throws OutputError or WorkCancelled.
+// one table each, and finishes the writer. A register that cannot be read, or only in
+// part, gets a last row whose 說明 says so (無法讀取：…), its record number empty. When
+// every data set is absent the writer is left unfinished (no file) and the summary says
+// nothing(). Throws OutputError or WorkCancelled.
 ExportSummary exportRegisters(const Disc &disc, const std::vector<const DataSetSpec *> &dataSets,
                               TableWriter &writer, Progress &progress);
 

@@ -184,6 +184,8 @@ void ExportWindow::run()
                                 .arg(groupedNumber(r.undecodable));
                 lines << line;
             }
+            if (summary_.nothing())
+                lines << QStringLiteral("沒有可匯出的資料：這片光碟上沒有所選的任何名冊，未寫出檔案。");
             for (const auto &f : summary_.files)
                 lines << QStringLiteral("→ ") +
                              QDir::toNativeSeparators(QString::fromStdU16String(f.u16string()));

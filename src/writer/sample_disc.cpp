@@ -692,7 +692,26 @@ struct RecordParties {
     const Party *court = nullptr;
     const Party *auction = nullptr;  // a court-auction account
     const Party *bank = nullptr;  // treasury bank
+    // The whole shares the record's quantities may name: what the holder's account holds
+    // and no other record of the register names yet; -1 where they are not bounded.
+    std::int64_t room = -1;
+    std::int64_t unit = 1;  // stored units of a share (100 where quantities carry decimals)
+    std::int64_t taken = 0;  // the largest quantity the record names, in whole shares
 };
+
+// A drawn quantity brought within what the holder holds: a share of it, in whole lots
+// where it is a lot or more.
+std::int64_t withinHolding(std::int64_t drawn, std::int64_t room)
+{
+    if (drawn <= room)
+        return drawn;
+    if (room <= 0)
+        return 0;
+    std::int64_t v = room * (1 + drawn % 100) / 100;
+    if (v >= 1000)
+        v = v / 1000 * 1000;
+    return std::max<std::int64_t>(v, 1);
+}
 
 // What a field is filled with, worked out once per data set from its meaning and rule, so
 // that making a record compares no names.
@@ -855,7 +874,7 @@ struct RecordPlan {
 };
 
 // The value of a field; generated values are made in `scratch`, which the view may name.
-TextView fillValue(Random &random, const FieldFill &plan, const RecordParties &parties, const Text &longName,
+TextView fillValue(Random &random, const FieldFill &plan, RecordParties &parties, const Text &longName,
                    Text &scratch)
 {
     const Party *party = plan.role == Role::Pledgee   ? parties.pledgee
@@ -866,12 +885,17 @@ TextView fillValue(Random &random, const FieldFill &plan, const RecordParties &p
     const FieldSpec &f = *plan.field;
     scratch.clear();
     switch (plan.fill) {
-    case Fill::Quantity:
-        appendDigits(scratch,
-                     static_cast<std::uint64_t>(
-                         random.chance(5) ? 0 : 1 + random.below(random.chance(20) ? 90000000 : 200000)),
-                     13);
+    case Fill::Quantity: {
+        std::int64_t v = random.chance(5) ? 0 : 1 + random.below(random.chance(20) ? 90000000 : 200000);
+        if (parties.room >= 0) {
+            v = withinHolding(v, parties.room);
+            parties.taken = std::max(parties.taken, v);
+            if (f.rule == Rule::Quantity)
+                v *= parties.unit;
+        }
+        appendDigits(scratch, static_cast<std::uint64_t>(v), 13);
         return scratch;
+    }
     case Fill::Date:
         if (random.chance(10))
             scratch.assign(8, u' ');
@@ -1221,13 +1245,11 @@ public:
         : folder_(folder), options_(options)
     {
         if (!readDiscInfoFile(options.after / "stkidx" / "security.txt", before_))
-            throw DiscWriteError("cannot read the disc information " +
-                                 (options.after / "stkidx" / "security.txt").string());
+            throw DiscWriteError("無法讀取光碟資訊 " + (options.after / "stkidx" / "security.txt").string());
         std::error_code error;
         if (std::filesystem::exists(folder, error) &&
             std::filesystem::equivalent(folder, options.after, error))
-            throw DiscWriteError("the later disc cannot be written over the disc it follows: " +
-                                 folder.string());
+            throw DiscWriteError("新光碟不能寫在它所接續的舊光碟上：" + folder.string());
         info_ = before_;
         info_.dataDate = laterDate(before_.dataDate, 6);
         info_.productionDate = laterDate(before_.productionDate, 6);
@@ -1238,7 +1260,7 @@ public:
     {
         const DataSetSpec &psm = psmDataSet();
         if (!std::filesystem::is_regular_file(oldFile(psm, "data")))
-            throw DiscWriteError("the disc " + options_.after.string() + " has no holder register");
+            throw DiscWriteError("舊光碟 " + options_.after.string() + " 沒有證券所有人名冊");
         writeDiscInfo(folder_, info_);
         plan();
         std::vector<Text> counts;
@@ -1402,12 +1424,16 @@ private:
                            digitsText(static_cast<std::uint64_t>(std::max<std::int64_t>(p.after, 0)),
                                       totalField_.width));
             // Holders who stay, some of whom pledge or deposit shares anew.
-            if (reservoir_.size() < kReservoir)
+            const std::int64_t shares = quantity(record, sharesField_);
+            if (reservoir_.size() < kReservoir) {
                 reservoir_.push_back(partyOfRecord(record));
-            else if (const auto r =
-                         static_cast<size_t>(reservoirDraws.next() % static_cast<std::uint64_t>(n + 1));
-                     r < kReservoir)
+                reservoirShares_.push_back(shares);
+            } else if (const auto r =
+                           static_cast<size_t>(reservoirDraws.next() % static_cast<std::uint64_t>(n + 1));
+                       r < kReservoir) {
                 reservoir_[r] = partyOfRecord(record);
+                reservoirShares_[r] = shares;
+            }
             background.add(std::move(record));
             ++n;
         });
@@ -1432,7 +1458,7 @@ private:
         const auto add = [&](std::int64_t i, HolderClass cls, std::int64_t shares) {
             const std::int64_t identity = std::max<std::int64_t>(oldRecords_, 1) + i;
             makeHolder(party, random, identity + 1, false, cls, identity);
-            const RecordParties parties{&party, &banks_[0], &banks_[0], &banks_[0], &banks_[0]};
+            RecordParties parties{&party, &banks_[0], &banks_[0], &banks_[0], &banks_[0]};
             RecordBuilder record(psm.dataN);
             for (const FieldFill &f : plan.fields)
                 record.put(f.field->pos, f.field->width, fillValue(random, f, parties, {}, scratch),
@@ -1475,31 +1501,70 @@ private:
             return -1;
         auto writing = std::make_unique<DataSetWriting>(folder_, info_.baseName, spec);
         BackgroundWriter &background = writing->background;
+        const RecordPlan plan(spec);
+        // The holder's own fields (pledgor, depositor, owner) and the quantities.
+        const FieldSpec *firstAccount = nullptr;
+        const FieldSpec *firstId = nullptr;
+        std::vector<const FieldSpec *> quantities;
+        for (const FieldFill &f : plan.fields) {
+            if (f.role == Role::First && f.field->meaning == FieldMeaning::Account && !firstAccount)
+                firstAccount = f.field;
+            if (f.role == Role::First && f.field->meaning == FieldMeaning::Id && !firstId)
+                firstId = f.field;
+            if (f.fill == Fill::Quantity)
+                quantities.push_back(f.field);
+        }
+        // What a record names of its holder's shares, in whole shares.
+        const auto namedShares = [&](TextView record) {
+            std::int64_t most = 0;
+            for (const FieldSpec *f : quantities)
+                most = std::max(most, quantity(record, *f) / (f->rule == Rule::Quantity ? unit_ : 1));
+            return most;
+        };
+        const auto accountKey = [](TextView account) { return hashText(trimEnd(account), 5); };
+        // A record kept as it was only while its holder keeps what it holds: one whose
+        // holder sells or leaves is released, so that no record names shares its holder
+        // no longer has.
+        const auto holderKeeps = [&](TextView record) {
+            if (!firstAccount || !firstId)
+                return true;
+            const Text id = Text(trimEnd(textOf(*firstId, record)));
+            const auto it = plans_.find(id.empty() ? hashText(u"#" + Text(textOf(*firstAccount, record)), 0)
+                                                   : hashText(id, 0));
+            return it == plans_.end() || it->second.fate == Fate::Stays || it->second.fate == Fate::Buys;
+        };
+        std::unordered_map<std::uint64_t, std::int64_t> named;  // by the holder's account
         std::int64_t n = 0, released = 0;
         readRecords(
             oldFile(spec, "data"), spec.data.length, spec.dataN, [&](std::int64_t i, const Text &record) {
-                if (Random(options_.seed ^ (0xA5A5ULL * static_cast<std::uint64_t>(i + 1))).next() % 10 ==
-                    0) {
+                const bool release =
+                    Random(options_.seed ^ (0xA5A5ULL * static_cast<std::uint64_t>(i + 1))).next() % 10 == 0;
+                if (release || !holderKeeps(record)) {
                     ++released;
                     return;
                 }
+                if (firstAccount)
+                    named[accountKey(textOf(*firstAccount, record))] += namedShares(record);
                 background.add(record);
                 ++n;
             });
         Random random(options_.seed ^ hashText(fromAscii(std::string(spec.ext)), 3));
-        const RecordPlan plan(spec);
         Text scratch;
         for (std::int64_t i = 0; i < released && !reservoir_.empty(); ++i) {
-            const Party &first = reservoir_[static_cast<size_t>(random.next() % reservoir_.size())];
+            const size_t holder = static_cast<size_t>(random.next() % reservoir_.size());
+            const Party &first = reservoir_[holder];
             const Party &other = reservoir_[static_cast<size_t>(random.next() % reservoir_.size())];
-            const RecordParties parties{&first,
-                                        random.chance(20) ? &other : &banks_[random.next() % banks_.size()],
-                                        &courts_[random.next() % courts_.size()],
-                                        &courts_[random.next() % courts_.size()], &banks_[0]};
+            RecordParties parties{&first, random.chance(20) ? &other : &banks_[random.next() % banks_.size()],
+                                  &courts_[random.next() % courts_.size()],
+                                  &courts_[random.next() % courts_.size()], &banks_[0]};
+            std::int64_t &taken = named[accountKey(first.account)];
+            parties.room = std::max<std::int64_t>(reservoirShares_[holder] / unit_ - taken, 0);
+            parties.unit = unit_;
             RecordBuilder record(spec.dataN);
             for (const FieldFill &f : plan.fields)
                 record.put(f.field->pos, f.field->width, fillValue(random, f, parties, {}, scratch),
                            f.field->doubleByte);
+            taken += parties.taken;
             background.add(std::move(record).take());
             ++n;
         }
@@ -1547,6 +1612,7 @@ private:
     std::int64_t block_ = 0, blockBought_ = 0, arriving_ = 0;
     std::int64_t holderRecords_ = 0;
     std::vector<Party> reservoir_;
+    std::vector<std::int64_t> reservoirShares_;  // each one's account's shares (stored units)
     std::vector<Party> banks_ = [] {
         Random random(11);
         std::vector<Party> parties;
@@ -1635,13 +1701,20 @@ private:
         Text scratch;  // a field value being made
         Party first, pledgee;  // the record's holder and pledgee, their texts used again
         Text previous;  // the record before
+        // What each holder's account has pledged, deposited or otherwise named in this
+        // register so far, in whole shares: the register's records stay within it.
+        std::unordered_map<std::int64_t, std::int64_t> named;
         for (std::int64_t i = 0; i < n; ++i) {
-            chooseHolder(population, spec, i, previous, holderRegister, first);
+            const std::int64_t holder = chooseHolder(population, spec, i, previous, holderRegister, first);
             const bool holderPledgee = random_.chance(20);
             if (holderPledgee)
                 anyHolder(pledgee);
-            const RecordParties parties{&first, holderPledgee ? &pledgee : &any(banks_), &any(courts_),
-                                        &any(auctions_), &banks_[0]};
+            RecordParties parties{&first, holderPledgee ? &pledgee : &any(banks_), &any(courts_),
+                                  &any(auctions_), &banks_[0]};
+            if (!holderRegister) {
+                parties.room = std::max<std::int64_t>(holders_.shares(holder) - named[holder], 0);
+                parties.unit = unit_;
+            }
             const Text longName = englishLongName ? longEnglishName(random_, first, plan.usesLongName)
                                                   : longChineseName(random_, first, plan.usesLongName);
             RecordBuilder record(spec.dataN, background.spareText());
@@ -1650,6 +1723,8 @@ private:
                            f.field->doubleByte);
             if (holderRegister)
                 putHolderQuantities(i, record);
+            else if (parties.taken > 0)
+                named[holder] += parties.taken;
             // Only the same-ID register's next record looks back at this one.
             Text text = std::move(record).take();
             if (population.sameIdTwice)
@@ -1664,14 +1739,16 @@ private:
         return n;
     }
 
-    // The record's holder: the holder register's own in order, anyone's elsewhere.
-    void chooseHolder(const Population &population, const DataSetSpec &spec, std::int64_t i,
-                      const Text &previous, bool holderRegister, Party &first)
+    // The record's holder: the holder register's own in order, anyone's elsewhere. Returns
+    // the holder-register record of the holder's account.
+    std::int64_t chooseHolder(const Population &population, const DataSetSpec &spec, std::int64_t i,
+                              const Text &previous, bool holderRegister, Party &first)
     {
+        std::int64_t holder = i;
         if (holderRegister)
             holders_.party(i, first);
         else
-            anyHolder(first);
+            holder = anyHolder(first);
         if (population.rareCharacterNames)
             makeHolder(first, random_, i + 1, true);
         if (population.sameIdTwice && i % 2 == 1) {
@@ -1680,6 +1757,7 @@ private:
             first.birthDate = u" ";
             appendRocDate7(first.birthDate, random_, 20, 110);
         }
+        return holder;
     }
 
     // The holder register's quantities: shares per record and the holder's total on each.
@@ -1702,10 +1780,11 @@ private:
 
     // Any holder can be made again when a record of another data set names it: no list of
     // holders is kept.
-    void anyHolder(Party &p)
+    std::int64_t anyHolder(Party &p)
     {
-        holders_.party(static_cast<std::int64_t>(random_.next() % static_cast<std::uint64_t>(holderCount_)),
-                       p);
+        const auto i = static_cast<std::int64_t>(random_.next() % static_cast<std::uint64_t>(holderCount_));
+        holders_.party(i, p);
+        return i;
     }
 
     const Party &any(const std::vector<Party> &pool)
