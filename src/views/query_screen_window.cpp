@@ -3,6 +3,7 @@
 #include "views/printer.h"
 #include "views/qt_text.h"
 #include "views/screen_look.h"
+#include "views/tool_messages.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -93,8 +94,8 @@ constexpr int kLegendColumns = 96;  // a longer legend wraps onto more lines
 }  // namespace
 
 QueryScreenWindow::QueryScreenWindow(std::unique_ptr<QueryScreenModel> model, const MainMenuModel &menu,
-                                     DocumentOpener &opener, Printer &printer)
-    : model_(std::move(model)), menu_(menu), opener_(opener), printer_(printer)
+                                     MessageSink &messages, DocumentOpener &opener, Printer &printer)
+    : model_(std::move(model)), menu_(menu), messages_(messages), opener_(opener), printer_(printer)
 {
     const DataSetSpec &spec = model_->spec();
     setObjectName(nameOf(spec.screen));
@@ -372,10 +373,12 @@ QWidget *QueryScreenWindow::buildOutputArea(QWidget *parent)
 
 template <typename Action> void QueryScreenWindow::act(Action &&action)
 {
-    // Whatever goes wrong in an action, the screen keeps what it showed.
+    // Whatever goes wrong in an action, the screen keeps what it showed and the clerk is
+    // told.
     try {
         action();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        reportUnexpected(messages_, error);
     }
     refresh();
 }

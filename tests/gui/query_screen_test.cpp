@@ -371,6 +371,24 @@ private slots:
         }
     }
 
+    // A failure nothing foresaw reaches the clerk as a message; the screen shows what it
+    // showed.
+    void unforeseenFailureIsTold()
+    {
+        Screen s(disc_->folder(), plaDataSet());
+        click(s.button("cmd_1"));
+        const Boxes before = s.boxes();
+        const auto stepping = s.stepping();
+        s.menu.desktop.opener.failure = "mount point vanished";
+        click(s.button("cmd_7"));
+        QCOMPARE(s.menu.desktop.messages.texts(),
+                 QStringList{QStringLiteral(
+                     "發生未預期的錯誤，這個動作沒有做完，畫面維持原狀。\n（mount point vanished）")});
+        QCOMPARE(s.boxes(), before);
+        QCOMPARE(s.stepping(), stepping);
+        QVERIFY(s.window->isVisible());
+    }
+
     void closing_data()
     {
         QTest::addColumn<bool>("byCloseBox");
