@@ -368,3 +368,39 @@ TEST(BatchLookup, FewerThreadsThanAskedFor)
         }
     }
 }
+
+// 取消 while a long list's skip index is being built stops the build: the lookups never
+// begin.
+TEST(BatchLookup, CancelStopsTheSkipIndexBuild)
+{
+    TempDir dir;
+    writeHolderDisc(dir.path());
+    Disc disc(dir.text());
+    ASSERT_TRUE(disc.open());
+    // Cancelled from the moment an index is being built; what it was asked meanwhile.
+    struct CancelOnBuild : Progress {
+        void begin(TextView stage, std::int64_t) override
+        {
+            stages.push_back(u8(Text(stage)));
+            building = stages.back().rfind("建立索引", 0) == 0;
+        }
+        void step(std::int64_t) override {}
+        bool cancelled() const override
+        {
+            asked += building ? 1 : 0;
+            return building;
+        }
+        std::vector<std::string> stages;
+        bool building = false;
+        mutable int asked = 0;
+    } progress;
+    const auto out = dir.path() / "out.csv";
+    auto writer = createTableWriter(OutputFormat::Csv, out, 1);
+    BatchOptions options{KeyClass::Id, true, {}};
+    options.skipIndexFrom = 1;
+    EXPECT_THROW(runBatch(disc, {u"A123456789", u"B123456789"}, options, *writer, progress), WorkCancelled);
+    ASSERT_FALSE(progress.stages.empty());
+    EXPECT_EQ(progress.stages.front().rfind("建立索引", 0), 0u);
+    EXPECT_EQ(std::count(progress.stages.begin(), progress.stages.end(), std::string("批次查詢")), 0);
+    EXPECT_GT(progress.asked, 0);
+}
