@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -114,6 +115,10 @@ ListingWindow::ListingWindow(std::unique_ptr<ListingModel> model, MessageSink &m
         }
     });
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
+    // Esc closes the screen as 結束 does.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     print->setFocus();
 }
 

@@ -18,6 +18,7 @@
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -141,6 +142,10 @@ QueryScreenWindow::QueryScreenWindow(std::unique_ptr<QueryScreenModel> model, co
         setTabOrder(tabOrder_[i - 1], tabOrder_[i]);
     setTabOrder(tabOrder_.back(), tabOrder_.front());
     input_->setFocus();
+    // Esc closes the screen as 結束 does, as it closes every window of the application.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     refresh();
 }
 

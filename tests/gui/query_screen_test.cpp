@@ -391,22 +391,33 @@ private slots:
 
     void closing_data()
     {
-        QTest::addColumn<bool>("byCloseBox");
-        QTest::newRow("結束") << false;
-        QTest::newRow("close box") << true;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("結束") << QStringLiteral("結束");
+        QTest::newRow("close box") << QStringLiteral("close box");
+        QTest::newRow("Esc in the input box") << QStringLiteral("tx_i_01");
+        QTest::newRow("Esc on 次筆") << QStringLiteral("cmd_2");
     }
 
     void closing()
     {
-        QFETCH(bool, byCloseBox);
+        QFETCH(QString, how);
         Screen s(disc_->folder(), pruDataSet());
         click(s.button("cmd_1"));
         click(s.button("cmd_2"));
         QVERIFY(!s.menu.button("cmd_10")->isEnabled());
-        if (byCloseBox)
+        if (how == QStringLiteral("close box")) {
             QVERIFY(s.window->close());
-        else
+        } else if (how == QStringLiteral("結束")) {
             click(s.button("cmd_3"));
+        } else {
+            // Esc where the keyboard is.
+            s.window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(s.window));
+            auto *control = child<QWidget>(s.window, how.toLatin1().constData());
+            control->setFocus();
+            QTRY_VERIFY(control->hasFocus());
+            QTest::keyClick(control, Qt::Key_Escape);
+        }
         QTRY_VERIFY(!shownWindow(QStringLiteral("frm_10")));
         QVERIFY(s.menu.button("cmd_10")->isEnabled());
         for (int slot : {23, 24, 25})
