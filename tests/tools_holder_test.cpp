@@ -5,10 +5,12 @@
 
 #include "tools/batch.h"
 #include "tools/holder_search.h"
+#include "tools/list_lookups.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <system_error>
 #include <tuple>
 
 using namespace regdisc;
@@ -433,4 +435,91 @@ TEST(BatchLookup, RowsAreTheSameWithASkipIndexAndOnThreads)
             EXPECT_EQ(said, walkedSummary) << way.name << " " << prefix;
         }
     }
+}
+
+// Where the system gives fewer threads than asked for, the list is looked up on those it
+// gave, or on the caller's thread where it gave none, with the same answers; nothing ends
+// the program.
+TEST(BatchLookup, FewerThreadsThanAskedFor)
+{
+    TempDir dir;
+    writeHolderDisc(dir.path());
+    Disc disc(dir.text());
+    ASSERT_TRUE(disc.open());
+    const std::vector<const DataSetSpec *> dataSets{&psmDataSet(), &plaDataSet(), &psrDataSet()};
+    std::vector<std::unique_ptr<Register>> registers;
+    for (const DataSetSpec *spec : dataSets)
+        registers.push_back(disc.openRegister(*spec));
+    const std::vector<Text> inputs{u"A123456789", u"A1", u"B123456789", u"C100000001", u"Z9", u"12345678"};
+    BatchOptions options{KeyClass::Id, true, {}};
+    options.chunk = 2;
+    // What one thread answers: (input, register, record) of every match.
+    const auto answers = [&](const std::function<const InputAnswer &(std::size_t)> &answer) {
+        std::vector<std::tuple<std::size_t, std::string, std::int64_t>> out;
+        for (std::size_t i = 0; i < inputs.size(); ++i)
+            for (const HolderMatch &m : answer(i).matches)
+                out.emplace_back(i, std::string(m.spec->ext), m.recordNo);
+        return out;
+    };
+    Queries queries;
+    for (const auto &reg : registers)
+        queries.push_back(&reg->query());
+    const std::vector<InputAnswer> alone =
+        answersOf(dataSets, queries, inputs, 0, inputs.size(), options, disc.info());
+    const auto expected = answers([&](std::size_t i) -> const InputAnswer & { return alone[i]; });
+    ASSERT_FALSE(expected.empty());
+
+    for (const int given : {0, 1, 2}) {
+        int started = 0;
+        const ThreadStart start = [&](std::function<void()> body) {
+            if (started == given)
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            ++started;
+            return std::thread(std::move(body));
+        };
+        ParallelAnswers parallel(disc, dataSets, registers, inputs, options, 3, start);
+        EXPECT_EQ(started, given);
+        EXPECT_EQ(parallel.running(), given > 0) << given;
+        if (parallel.running()) {
+            EXPECT_EQ(answers([&](std::size_t i) -> const InputAnswer & { return parallel.take(i); }),
+                      expected)
+                << given;
+        }
+    }
+}
+
+// 取消 while a long list's skip index is being built stops the build: the lookups never
+// begin.
+TEST(BatchLookup, CancelStopsTheSkipIndexBuild)
+{
+    TempDir dir;
+    writeHolderDisc(dir.path());
+    Disc disc(dir.text());
+    ASSERT_TRUE(disc.open());
+    // Cancelled from the moment an index is being built; what it was asked meanwhile.
+    struct CancelOnBuild : Progress {
+        void begin(TextView stage, std::int64_t) override
+        {
+            stages.push_back(u8(Text(stage)));
+            building = stages.back().rfind("建立索引", 0) == 0;
+        }
+        void step(std::int64_t) override {}
+        bool cancelled() const override
+        {
+            asked += building ? 1 : 0;
+            return building;
+        }
+        std::vector<std::string> stages;
+        bool building = false;
+        mutable int asked = 0;
+    } progress;
+    const auto out = dir.path() / "out.csv";
+    auto writer = createTableWriter(OutputFormat::Csv, out, 1);
+    BatchOptions options{KeyClass::Id, true, {}};
+    options.skipIndexFrom = 1;
+    EXPECT_THROW(runBatch(disc, {u"A123456789", u"B123456789"}, options, *writer, progress), WorkCancelled);
+    ASSERT_FALSE(progress.stages.empty());
+    EXPECT_EQ(progress.stages.front().rfind("建立索引", 0), 0u);
+    EXPECT_EQ(std::count(progress.stages.begin(), progress.stages.end(), std::string("批次查詢")), 0);
+    EXPECT_GT(progress.asked, 0);
 }

@@ -22,9 +22,13 @@ KeyCursor RegisterQuery::find(int keyKind, TextView input, KeyMatch match)
     return KeyCursor(walk_, walk_.profile().keyKind(keyKind), input, match);
 }
 
-void RegisterQuery::buildSkipIndex(const std::vector<int> &keyKinds, int spacing)
+void RegisterQuery::buildSkipIndex(const std::vector<int> &keyKinds, int spacing,
+                                   const std::function<bool()> &stopped)
 {
-    walk_.setSkipIndex(SkipIndex::build(walk_.profile(), walk_.files(), keyKinds, spacing));
+    std::shared_ptr<const SkipIndex> skip =
+        SkipIndex::build(walk_.profile(), walk_.files(), keyKinds, spacing, stopped);
+    if (skip)
+        walk_.setSkipIndex(std::move(skip));
 }
 
 Text RegisterQuery::readRecord(std::int64_t n, std::string *bytes)

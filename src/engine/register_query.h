@@ -8,6 +8,7 @@
 #include "platform/text.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -84,8 +85,10 @@ public:
 
     // Builds a skip index of the KeyKinds (all when empty) and walks by it from now on:
     // worth it before many lookups (a pass over the chains costs about as much as a few
-    // thousand walks).
-    void buildSkipIndex(const std::vector<int> &keyKinds = {}, int spacing = SkipIndex::kDefaultSpacing);
+    // thousand walks). `stopped` is asked now and then: a build asked to stop ends at once
+    // and leaves the walks as they were.
+    void buildSkipIndex(const std::vector<int> &keyKinds = {}, int spacing = SkipIndex::kDefaultSpacing,
+                        const std::function<bool()> &stopped = {});
     void setSkipIndex(std::shared_ptr<const SkipIndex> skip) { walk_.setSkipIndex(std::move(skip)); }
     const std::shared_ptr<const SkipIndex> &skipIndex() const { return walk_.skipIndex(); }
     // The DetailEntries of the register's index: what a skip index's build reads.

@@ -2,26 +2,33 @@
 
 #include "platform/record_file.h"
 
+#include <system_error>
+
 namespace regdisc {
 
 BackgroundSkipIndex::BackgroundSkipIndex(const LookupProfile &profile, std::filesystem::path top,
                                          std::filesystem::path detail, std::filesystem::path data,
                                          int topLength, int detailLength, int dataLength)
 {
-    thread_ = std::thread([this, profile, top, detail, data, topLength, detailLength, dataLength] {
-        std::shared_ptr<const SkipIndex> index;
-        RecordFile topFile, detailFile, dataFile;
-        if (topFile.open(top, topLength) && detailFile.open(detail, detailLength) &&
-            dataFile.open(data, dataLength))
-            index = SkipIndex::build(profile, {&topFile, &detailFile, &dataFile}, {},
-                                     SkipIndex::kDefaultSpacing, [this] { return stop_.load(); });
-        {
-            std::lock_guard lock(mutex_);
-            index_ = std::move(index);
-            ready_ = true;
-        }
-        built_.notify_all();
-    });
+    try {
+        thread_ = std::thread([this, profile, top, detail, data, topLength, detailLength, dataLength] {
+            std::shared_ptr<const SkipIndex> index;
+            RecordFile topFile, detailFile, dataFile;
+            if (topFile.open(top, topLength) && detailFile.open(detail, detailLength) &&
+                dataFile.open(data, dataLength))
+                index = SkipIndex::build(profile, {&topFile, &detailFile, &dataFile}, {},
+                                         SkipIndex::kDefaultSpacing, [this] { return stop_.load(); });
+            {
+                std::lock_guard lock(mutex_);
+                index_ = std::move(index);
+                ready_ = true;
+            }
+            built_.notify_all();
+        });
+    } catch (const std::system_error &) {
+        // No thread to be had: the screen walks without a skip index, as before one is built.
+        ready_ = true;
+    }
 }
 
 BackgroundSkipIndex::~BackgroundSkipIndex()

@@ -627,7 +627,10 @@ BatchSummary runBatch(const Disc &disc, const std::vector<Text> &inputs, const B
             for (const KeyKindSpec *k : keyKindsOf(reg->spec(), options.keyClass))
                 kinds.push_back(k->number);
             progress.begin(u"建立索引 " + registerName(reg->spec()), 0);
-            reg->query().buildSkipIndex(kinds, options.skipSpacing);
+            // 取消 stops the build as it stops the lookups.
+            reg->query().buildSkipIndex(kinds, options.skipSpacing,
+                                        [&progress] { return progress.cancelled(); });
+            stepOrStop(progress, 0);
         }
 
     std::vector<RegisterMatches> damaged(dataSets.size());  // this input's damaged lookups

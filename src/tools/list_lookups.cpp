@@ -1,6 +1,7 @@
 #include "tools/list_lookups.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace regdisc {
 
@@ -18,6 +19,11 @@ InputAnswer answerOf(const std::vector<const DataSetSpec *> &dataSets, const Que
 }
 
 }  // namespace
+
+std::thread startThread(std::function<void()> body)
+{
+    return std::thread(std::move(body));
+}
 
 std::vector<InputAnswer> answersOf(const std::vector<const DataSetSpec *> &dataSets, const Queries &queries,
                                    const std::vector<Text> &inputs, std::size_t first, std::size_t end,
@@ -43,7 +49,8 @@ std::vector<InputAnswer> answersOf(const std::vector<const DataSetSpec *> &dataS
 
 ParallelAnswers::ParallelAnswers(const Disc &disc, const std::vector<const DataSetSpec *> &dataSets,
                                  const std::vector<std::unique_ptr<Register>> &registers,
-                                 const std::vector<Text> &inputs, const BatchOptions &options, int threads)
+                                 const std::vector<Text> &inputs, const BatchOptions &options, int threads,
+                                 const ThreadStart &start)
     : disc_(disc), dataSets_(dataSets), inputs_(inputs), options_(options),
       chunk_(std::max<std::size_t>(options.chunk, 1)), chunks_((inputs.size() + chunk_ - 1) / chunk_),
       done_(chunks_.size(), false), maker_(chunks_.size(), 0), spent_(static_cast<std::size_t>(threads)),
@@ -58,15 +65,31 @@ ParallelAnswers::ParallelAnswers(const Disc &disc, const std::vector<const DataS
                 return;
         }
     owned_ = std::move(owned);
-    for (const auto &own : owned_) {
-        Queries queries;
-        for (const auto &q : own)
-            queries.push_back(q.get());
-        threads_.emplace_back([this, queries, t = threads_.size()] { work(queries, t); });
+    try {
+        threads_.reserve(owned_.size());
+        for (const auto &own : owned_) {
+            Queries queries;
+            for (const auto &q : own)
+                queries.push_back(q.get());
+            try {
+                threads_.push_back(start([this, queries, t = threads_.size()] { work(queries, t); }));
+            } catch (const std::system_error &) {
+                break;  // no more threads to be had: those started share out the chunks
+            }
+        }
+    } catch (...) {
+        // Nothing may leave the threads started running with this object gone.
+        stopThreads();
+        throw;
     }
 }
 
 ParallelAnswers::~ParallelAnswers()
+{
+    stopThreads();
+}
+
+void ParallelAnswers::stopThreads()
 {
     {
         std::lock_guard lock(mutex_);
@@ -74,7 +97,8 @@ ParallelAnswers::~ParallelAnswers()
     }
     changed_.notify_all();
     for (std::thread &t : threads_)
-        t.join();
+        if (t.joinable())
+            t.join();
 }
 
 const InputAnswer &ParallelAnswers::take(std::size_t i)

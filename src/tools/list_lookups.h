@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -33,16 +34,22 @@ std::vector<InputAnswer> answersOf(const std::vector<const DataSetSpec *> &dataS
                                    const std::vector<Text> &inputs, std::size_t first, std::size_t end,
                                    const BatchOptions &options, const DiscInfo &info);
 
+// Starts a thread running `body`; throws std::system_error where the system has no thread
+// to give.
+using ThreadStart = std::function<std::thread(std::function<void()> body)>;
+std::thread startThread(std::function<void()> body);
+
 // A list looked up on several threads. Each has queries of its own (a query keeps state
 // between its reads) over the registers' open files, whose mapped bytes they share, and
 // the skip indexes built for the list. Each thread takes the next chunk of inputs; the
 // answers are taken in the list's order, and the threads keep at most a few chunks ahead
-// of the taker, so that the answers waiting stay few.
+// of the taker, so that the answers waiting stay few. Where fewer threads can be started than
+// asked for, those that started take every chunk; where none, running() is false.
 class ParallelAnswers {
 public:
     ParallelAnswers(const Disc &disc, const std::vector<const DataSetSpec *> &dataSets,
                     const std::vector<std::unique_ptr<Register>> &registers, const std::vector<Text> &inputs,
-                    const BatchOptions &options, int threads);
+                    const BatchOptions &options, int threads, const ThreadStart &start = startThread);
     ~ParallelAnswers();
     ParallelAnswers(const ParallelAnswers &) = delete;
     ParallelAnswers &operator=(const ParallelAnswers &) = delete;
@@ -56,6 +63,7 @@ public:
 
 private:
     void work(const Queries &queries, std::size_t thread);
+    void stopThreads();
 
     const Disc &disc_;
     const std::vector<const DataSetSpec *> &dataSets_;

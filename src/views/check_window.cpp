@@ -176,6 +176,7 @@ void CheckWindow::run()
     if (work().running())
         return;
     const Text folder = menu_.model().folderText();
+    const DiscIdentity named = menu_.currentDisc();
     auto disc = std::make_shared<Disc>(folder);
     auto result = std::make_shared<DiscCheck>();
     run_->setEnabled(false);
@@ -208,12 +209,17 @@ void CheckWindow::run()
             }
             *result = checkDisc(*disc, progress);
         },
-        [this, disc, result](const BackgroundWork::Outcome &outcome) {
+        [this, disc, result, named](const BackgroundWork::Outcome &outcome) {
             run_->setEnabled(true);
             result_ = *result;
             checkedAt_ = QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm"));
             hasResult_ = !outcome.cancelled && outcome.error.isEmpty();
-            setResultDisc(discIdentity(disc->folderText(), disc->info(), result_.opened));
+            DiscIdentity checked = discIdentity(disc->folderText(), disc->info(), result_.opened);
+            // Stopped before the disc was read: it is the disc the main menu named.
+            if (!result_.opened && (outcome.cancelled || !outcome.error.isEmpty()) &&
+                named.canonical == checked.canonical)
+                checked = named;
+            setResultDisc(checked);
             report();
             if (outcome.cancelled)
                 verdict_->setText(QStringLiteral("已取消，檢查沒有做完。"));

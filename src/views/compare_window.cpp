@@ -298,7 +298,8 @@ void CompareWindow::run()
             if (failure.isEmpty()) {
                 comparison_ = std::move(*comparison);
                 hasComparison_ = true;
-                setResultDisc(discIdentity(newer->folderText(), newer->info()));
+                // The two discs are the clerk's choice, whatever the main menu names.
+                setResultDisc(discIdentity(newer->folderText(), newer->info()), false);
                 showReport();
                 status_->setText(
                     QStringLiteral("雙擊買超、賣超或跨越門檻的一位股東，在該欄的光碟上以全冊查詢查他。"));

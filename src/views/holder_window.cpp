@@ -134,7 +134,8 @@ void HolderWindow::find()
             }
             *results = findHolder(*disc, query, {}, progress);
         },
-        [this, disc, results, error](const BackgroundWork::Outcome &outcome) {
+        [this, disc, results, error,
+         lookedUpOnMenuDisc = folder_.empty()](const BackgroundWork::Outcome &outcome) {
             find_->setEnabled(true);
             if (outcome.cancelled || !outcome.error.isEmpty() || !error->isEmpty()) {
                 showResults({}, outcome.cancelled ? QStringLiteral("已取消，沒有查詢結果。")
@@ -143,7 +144,9 @@ void HolderWindow::find()
                                     : *error);
                 return;
             }
-            setResultDisc(discIdentity(disc->folderText(), disc->info()));
+            // A holder looked up on a disc the window was given is no result of the main
+            // menu's disc.
+            setResultDisc(discIdentity(disc->folderText(), disc->info()), lookedUpOnMenuDisc);
             showResults(*results, {});
         },
         WorkPlan{0, 1.0, {}, QStringLiteral("個名冊")});

@@ -3,6 +3,7 @@
 #include "views/printer.h"
 #include "views/qt_text.h"
 #include "views/screen_look.h"
+#include "views/tool_messages.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -21,8 +23,8 @@
 
 namespace regdisc {
 
-ListingWindow::ListingWindow(std::unique_ptr<ListingModel> model, Printer &printer)
-    : model_(std::move(model)), printer_(printer)
+ListingWindow::ListingWindow(std::unique_ptr<ListingModel> model, MessageSink &messages, Printer &printer)
+    : model_(std::move(model)), messages_(messages), printer_(printer)
 {
     const ListingSpec &spec = model_->spec();
     setObjectName(QString::fromLatin1(spec.screen.data(), static_cast<qsizetype>(spec.screen.size())));
@@ -108,10 +110,15 @@ ListingWindow::ListingWindow(std::unique_ptr<ListingModel> model, Printer &print
     connect(print, &QPushButton::clicked, this, [this] {
         try {
             printer_.print(model_->printout(), windowTitle(), this);
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
+            reportUnexpected(messages_, error);
         }
     });
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
+    // Esc closes the screen as 結束 does.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     print->setFocus();
 }
 

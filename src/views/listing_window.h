@@ -1,6 +1,7 @@
 // A count listing screen (frm_5, frm_9): the listing read when it opened, 列印 and 結束.
 #pragma once
 
+#include "platform/ui.h"
 #include "screens/listing_model.h"
 #include "views/disc_identity.h"
 
@@ -15,7 +16,8 @@ class Printer;
 class ListingWindow : public QWidget {
     Q_OBJECT
 public:
-    ListingWindow(std::unique_ptr<ListingModel> model, Printer &printer);
+    // `messages` tells the clerk of a failure nothing foresaw.
+    ListingWindow(std::unique_ptr<ListingModel> model, MessageSink &messages, Printer &printer);
     ~ListingWindow() override;
 
     ListingModel &model() { return *model_; }
@@ -31,6 +33,7 @@ protected:
 
 private:
     std::unique_ptr<ListingModel> model_;
+    MessageSink &messages_;
     Printer &printer_;
     DiscBar *discBar_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "views/qt_text.h"
 #include "views/query_screen_window.h"
 #include "views/screen_look.h"
+#include "views/tool_messages.h"
 #include "views/tools_menu.h"
 #include "views/window_placement.h"
 
@@ -20,18 +21,16 @@
 
 namespace regdisc {
 
-namespace {
-
-// Runs one of the clerk's actions; whatever goes wrong in it, the window stays as it was.
-template <typename Action> void guarded(Action &&action)
+template <typename Action> void MainMenuWindow::guarded(Action &&action)
 {
+    // Whatever goes wrong in one of the clerk's actions, the window stays as it was and
+    // the clerk is told.
     try {
         action();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        reportUnexpected(messages_, error);
     }
 }
-
-}  // namespace
 
 void MainMenuWindow::UpToDateMessages::show(const Message &message)
 {
@@ -197,7 +196,8 @@ void MainMenuWindow::openDataSet(const DataSetSpec &spec)
     refresh();
     if (!model)
         return;
-    auto *screen = new QueryScreenWindow(std::move(model), menu_, services_.opener, services_.printer);
+    auto *screen =
+        new QueryScreenWindow(std::move(model), menu_, messages_, services_.opener, services_.printer);
     // The screen reads the disc it was opened on for as long as it is open.
     screen->setDisc(discIdentity(menu_.folderText(), menu_.discInfo()));
     screen->setMenuDisc(currentDisc_);
@@ -212,7 +212,7 @@ void MainMenuWindow::openListing(const ListingSpec &spec)
     refresh();
     if (!model)
         return;
-    auto *screen = new ListingWindow(std::move(model), services_.printer);
+    auto *screen = new ListingWindow(std::move(model), messages_, services_.printer);
     screen->setDisc(discIdentity(menu_.folderText(), menu_.discInfo()));
     screen->setMenuDisc(currentDisc_);
     connect(screen, &ListingWindow::closed, this, &MainMenuWindow::refresh);

@@ -64,6 +64,7 @@ private:
     void endRun();
     void refresh();
     void followDisc();
+    template <typename Action> void guarded(Action &&action);
 
     // Brings every window up to date before a message is shown, so that the message
     // box stands over what it speaks of ("開檔錯誤" is in the production-date box).

@@ -3,6 +3,7 @@
 #include "views/printer.h"
 #include "views/qt_text.h"
 #include "views/screen_look.h"
+#include "views/tool_messages.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -93,8 +95,8 @@ constexpr int kLegendColumns = 96;  // a longer legend wraps onto more lines
 }  // namespace
 
 QueryScreenWindow::QueryScreenWindow(std::unique_ptr<QueryScreenModel> model, const MainMenuModel &menu,
-                                     DocumentOpener &opener, Printer &printer)
-    : model_(std::move(model)), menu_(menu), opener_(opener), printer_(printer)
+                                     MessageSink &messages, DocumentOpener &opener, Printer &printer)
+    : model_(std::move(model)), menu_(menu), messages_(messages), opener_(opener), printer_(printer)
 {
     const DataSetSpec &spec = model_->spec();
     setObjectName(nameOf(spec.screen));
@@ -140,6 +142,10 @@ QueryScreenWindow::QueryScreenWindow(std::unique_ptr<QueryScreenModel> model, co
         setTabOrder(tabOrder_[i - 1], tabOrder_[i]);
     setTabOrder(tabOrder_.back(), tabOrder_.front());
     input_->setFocus();
+    // Esc closes the screen as 結束 does, as it closes every window of the application.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     refresh();
 }
 
@@ -372,10 +378,12 @@ QWidget *QueryScreenWindow::buildOutputArea(QWidget *parent)
 
 template <typename Action> void QueryScreenWindow::act(Action &&action)
 {
-    // Whatever goes wrong in an action, the screen keeps what it showed.
+    // Whatever goes wrong in an action, the screen keeps what it showed and the clerk is
+    // told.
     try {
         action();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        reportUnexpected(messages_, error);
     }
     refresh();
 }

@@ -27,9 +27,9 @@ class QueryScreenWindow : public QWidget {
     Q_OBJECT
 public:
     // The model is loaded; `menu` gives the folder box text and baseName when 'PDF 格式'
-    // is pressed.
+    // is pressed; `messages` tells the clerk of a failure nothing foresaw.
     QueryScreenWindow(std::unique_ptr<QueryScreenModel> model, const MainMenuModel &menu,
-                      DocumentOpener &opener, Printer &printer);
+                      MessageSink &messages, DocumentOpener &opener, Printer &printer);
     ~QueryScreenWindow() override;
 
     QueryScreenModel &model() { return *model_; }
@@ -61,6 +61,7 @@ private:
 
     std::unique_ptr<QueryScreenModel> model_;
     const MainMenuModel &menu_;
+    MessageSink &messages_;
     DocumentOpener &opener_;
     Printer &printer_;
 

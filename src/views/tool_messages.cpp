@@ -80,4 +80,22 @@ QString toolError(const QString &error, const QString &what)
     return what + QStringLiteral("時發生錯誤，工作沒有完成。");
 }
 
+QString unexpectedFailure(const QString &reason)
+{
+    QString text = QStringLiteral("發生未預期的錯誤，這個動作沒有做完，畫面維持原狀。");
+    const QString said = reason.trimmed();
+    if (!said.isEmpty())
+        text += QStringLiteral("\n（") + said + QStringLiteral("）");
+    return text;
+}
+
+void reportUnexpected(MessageSink &messages, const std::exception &error)
+{
+    // The message itself must not fail the window a second time.
+    try {
+        messages.show({MessageKind::Plain, tx(unexpectedFailure(QString::fromUtf8(error.what())))});
+    } catch (const std::exception &) {
+    }
+}
+
 }  // namespace regdisc

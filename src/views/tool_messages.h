@@ -3,10 +3,13 @@
 // list's column names when the one asked for is missing).
 #pragma once
 
+#include "platform/ui.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -27,6 +30,15 @@ QString outputFailure(const QString &file, const QString &error, const FreeSpace
 // An error text of a tool as a window shows it: Chinese texts as they are; anything else
 // (a library's English) replaced by a Chinese sentence that keeps what it named.
 QString toolError(const QString &error, const QString &what);
+
+// What a window says when one of the clerk's actions failed in a way nothing foresaw
+// (`reason`: what the failure itself said, maybe in English): the action did not finish
+// and the window shows what it showed before.
+QString unexpectedFailure(const QString &reason);
+
+// Shows that text in a message box of `messages`; every window's actions end here when
+// they fail unforeseen, so that no failure passes without a word.
+void reportUnexpected(MessageSink &messages, const std::exception &error);
 
 // Whether a text carries Chinese characters.
 bool isChinese(const QString &text);

@@ -40,12 +40,13 @@ void ToolWindow::useProgressBar(QProgressBar *bar)
 
 bool ToolWindow::resultsFromOtherDisc() const
 {
-    return resultDisc_.known() && !sameDisc(resultDisc_, menu_.currentDisc());
+    return resultDisc_.known() && resultFromMenu_ && !sameDisc(resultDisc_, menu_.currentDisc());
 }
 
-void ToolWindow::setResultDisc(const DiscIdentity &disc)
+void ToolWindow::setResultDisc(const DiscIdentity &disc, bool fromMenu)
 {
     resultDisc_ = disc;
+    resultFromMenu_ = fromMenu;
     discsChanged();
 }
 

@@ -24,14 +24,18 @@ public:
     BackgroundWork &work() { return *work_; }
     // The disc the window's results were read from; none before the first run.
     const DiscIdentity &resultDisc() const { return resultDisc_; }
-    // The main menu names another disc than the one the results were read from.
+    // The results were read from the disc the main menu named, and the main menu names
+    // another one now. A window that reads a disc of its own choosing (the discs of a
+    // comparison, a holder looked up on the older disc) is never left behind.
     bool resultsFromOtherDisc() const;
     QPushButton *closeButton() const { return close_; }
 
 protected:
     // The work runs with the window's own progress bar, if it has one.
     void useProgressBar(QProgressBar *bar);
-    void setResultDisc(const DiscIdentity &disc);
+    // `fromMenu`: the disc is the one the main menu named when the work began, not one the
+    // window was given or chose for itself.
+    void setResultDisc(const DiscIdentity &disc, bool fromMenu = true);
     // The main menu's disc or the results' has changed: the title is shown again.
     virtual void discsChanged();
     void closeEvent(QCloseEvent *event) override;
@@ -43,6 +47,7 @@ private:
 
     QString title_;
     DiscIdentity resultDisc_;
+    bool resultFromMenu_ = true;
     QPushButton *close_ = nullptr;
     BackgroundWork *work_ = nullptr;
     bool closeWhenDone_ = false;

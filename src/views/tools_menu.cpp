@@ -97,7 +97,7 @@ QString aboutText()
 {
     // Every item of the 工具 menu, in its order.
     QStringList tools;
-    for (const char *tool : {"全冊查詢", "批次查詢", "匯出", "股權統計", "光碟檢查"})
+    for (const char *tool : {"全冊查詢", "批次查詢", "匯出", "股權統計", "異動比較", "光碟檢查"})
         tools << QString::fromUtf8(tool);
     return QStringLiteral("<p><b>regdisc %1</b></p>"
                           "<p>證券所有人名冊光碟查詢。</p>"

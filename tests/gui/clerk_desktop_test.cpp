@@ -798,6 +798,23 @@ private slots:
                  QDir(dir.path()).absolutePath());
     }
 
+    // 取消 in 光碟檢查: the window says the check was stopped, and nothing of the main menu,
+    // which names the same disc as before.
+    void cancelledCheckSaysNothingOfTheMenu()
+    {
+        SampleDisc disc(1200);
+        Menu menu(disc.folder());
+        auto *check = qobject_cast<CheckWindow *>(chooseTool(menu, "act_check", "frm_check"));
+        QVERIFY(check);
+        QSignalSpy done(check, &CheckWindow::done);
+        check->work().cancel();
+        QVERIFY(done.size() > 0 || done.wait(20000));
+        QCOMPARE(child<QLabel>(check, "lab_verdict")->text(), QStringLiteral("已取消，檢查沒有做完。"));
+        QVERIFY2(!check->windowTitle().contains(QStringLiteral("主選單")), qPrintable(check->windowTitle()));
+        QVERIFY2(!child<QLabel>(check, "lab_checked")->text().contains(QStringLiteral("主選單")),
+                 qPrintable(child<QLabel>(check, "lab_checked")->text()));
+    }
+
     // 光碟檢查 names the folder and production date it checked, formats its counts, shows a
     // defect in the file as a whole as such, says what the defects mean and which screens
     // they touch, and saves its report as a PDF file.

@@ -8,6 +8,7 @@
 #include "views/compare_window.h"
 #include "views/holder_window.h"
 #include "views/stats_window.h"
+#include "views/tools_menu.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -137,6 +138,10 @@ private slots:
         QVERIFY(found.count() > 0 || found.wait(10000));
         // Its title names the older disc, which is not the main menu's.
         QVERIFY2(holder->windowTitle().startsWith("全冊查詢 — " + older), qPrintable(holder->windowTitle()));
+        // Opened on the older disc on purpose, it says which disc it reads and nothing else.
+        QVERIFY2(!holder->windowTitle().contains("主選單"), qPrintable(holder->windowTitle()));
+        QVERIFY2(!child<QLabel>(holder, "lab_status")->text().contains("主選單"),
+                 qPrintable(child<QLabel>(holder, "lab_status")->text()));
         QCOMPARE(child<QLineEdit>(holder, "tx_key")->text(), QString("87654321"));
         QCOMPARE(holder->results().front().matches.size(), 1u);
         QCOMPARE(holder->results().front().matches.front().recordNo, 11);  // the older register's
@@ -176,6 +181,33 @@ private slots:
         QVERIFY(QFile::exists(xlsx));
         QVERIFY(child<QLabel>(window, "lab_status")->text().startsWith("已匯出："));
         QVERIFY(menu.desktop.messages.shown.empty());
+    }
+
+    // The two folders swapped: the title names the disc compared as the newer, and says
+    // nothing of the main menu, which has not moved.
+    void swappedFoldersSayNothingOfTheMenu()
+    {
+        QTemporaryDir dir;
+        const QString older = dir.filePath("older"), newer = dir.filePath("newer");
+        test::writeComparePair(older.toStdString(), newer.toStdString());
+        Menu menu(newer);
+        CompareWindow *window = runComparison(menu, older);
+        QVERIFY(window);
+        QVERIFY(window->hasComparison());
+        child<QLineEdit>(window, "tx_old")->setText(newer);
+        child<QLineEdit>(window, "tx_new")->setText(older);
+        QSignalSpy done(window, &CompareWindow::done);
+        click(child<QPushButton>(window, "cmd_run"));
+        QVERIFY(done.count() > 0 || done.wait(10000));
+        QVERIFY2(window->windowTitle().startsWith("異動比較 — " + older), qPrintable(window->windowTitle()));
+        QVERIFY2(!window->windowTitle().contains("主選單"), qPrintable(window->windowTitle()));
+    }
+
+    // 關於 names every item of the 工具 menu.
+    void aboutNamesEveryTool()
+    {
+        QVERIFY2(aboutText().contains("全冊查詢、批次查詢、匯出、股權統計、異動比較、光碟檢查"),
+                 qPrintable(aboutText()));
     }
 
     // Discs of two securities: the refusal in the window, no tables, nothing to print.

@@ -20,6 +20,8 @@
 #include <QTest>
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace regdisc {
@@ -43,9 +45,12 @@ public:
     Text choose(TextView title) override
     {
         titles.push_back(qs(title));
+        if (!failure.empty())
+            throw std::runtime_error(failure);
         return nextAnswer;
     }
     Text nextAnswer;
+    std::string failure;  // the chooser fails with this text where it is not empty
     QStringList titles;
 };
 
@@ -55,9 +60,12 @@ public:
     int open(TextView path) override
     {
         paths.push_back(qs(path));
+        if (!failure.empty())
+            throw std::runtime_error(failure);
         return result;
     }
     int result = 42;
+    std::string failure;  // the opener fails with this text where it is not empty
     QStringList paths;
 };
 

@@ -234,6 +234,20 @@ private slots:
         QCOMPARE(menu.productionDate(), QStringLiteral("製作日期:113/12/09"));
     }
 
+    // A chooser that fails in a way nothing foresaw: the clerk is told, the folder box
+    // stays as it was.
+    void unforeseenFailureIsTold()
+    {
+        Menu menu(disc_->folder());
+        menu.desktop.chooser.failure = "portal went away";
+        click(menu.button("lab_01"));
+        QCOMPARE(menu.desktop.messages.texts(),
+                 QStringList{QStringLiteral(
+                     "發生未預期的錯誤，這個動作沒有做完，畫面維持原狀。\n（portal went away）")});
+        QCOMPARE(menu.folderBox()->text(), disc_->folder());
+        QCOMPARE(menu.productionDate(), QStringLiteral("製作日期:113/12/09"));
+    }
+
     void eachButtonOpensItsScreen_data()
     {
         QTest::addColumn<QString>("button");

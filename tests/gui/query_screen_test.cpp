@@ -371,24 +371,53 @@ private slots:
         }
     }
 
+    // A failure nothing foresaw reaches the clerk as a message; the screen shows what it
+    // showed.
+    void unforeseenFailureIsTold()
+    {
+        Screen s(disc_->folder(), plaDataSet());
+        click(s.button("cmd_1"));
+        const Boxes before = s.boxes();
+        const auto stepping = s.stepping();
+        s.menu.desktop.opener.failure = "mount point vanished";
+        click(s.button("cmd_7"));
+        QCOMPARE(s.menu.desktop.messages.texts(),
+                 QStringList{QStringLiteral(
+                     "發生未預期的錯誤，這個動作沒有做完，畫面維持原狀。\n（mount point vanished）")});
+        QCOMPARE(s.boxes(), before);
+        QCOMPARE(s.stepping(), stepping);
+        QVERIFY(s.window->isVisible());
+    }
+
     void closing_data()
     {
-        QTest::addColumn<bool>("byCloseBox");
-        QTest::newRow("結束") << false;
-        QTest::newRow("close box") << true;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("結束") << QStringLiteral("結束");
+        QTest::newRow("close box") << QStringLiteral("close box");
+        QTest::newRow("Esc in the input box") << QStringLiteral("tx_i_01");
+        QTest::newRow("Esc on 次筆") << QStringLiteral("cmd_2");
     }
 
     void closing()
     {
-        QFETCH(bool, byCloseBox);
+        QFETCH(QString, how);
         Screen s(disc_->folder(), pruDataSet());
         click(s.button("cmd_1"));
         click(s.button("cmd_2"));
         QVERIFY(!s.menu.button("cmd_10")->isEnabled());
-        if (byCloseBox)
+        if (how == QStringLiteral("close box")) {
             QVERIFY(s.window->close());
-        else
+        } else if (how == QStringLiteral("結束")) {
             click(s.button("cmd_3"));
+        } else {
+            // Esc where the keyboard is.
+            s.window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(s.window));
+            auto *control = child<QWidget>(s.window, how.toLatin1().constData());
+            control->setFocus();
+            QTRY_VERIFY(control->hasFocus());
+            QTest::keyClick(control, Qt::Key_Escape);
+        }
         QTRY_VERIFY(!shownWindow(QStringLiteral("frm_10")));
         QVERIFY(s.menu.button("cmd_10")->isEnabled());
         for (int slot : {23, 24, 25})
