@@ -378,146 +378,143 @@ TEST(ToolsCli, CheckCountsChainDefectsPerKeyKind)
         EXPECT_EQ(defects[i].toObject()["keyKind"].toInt(), expected[i].second);
     }
     EXPECT_EQ(defects[1].toObject()["keyCaption"].toString(), "依 統一編號");
+}
 
-    // A write to standard output that fails, on a full disk (/dev/full) or to a reader that
-    // has gone (a pipe whose reading end is closed), is an output error for every command
-    // that writes there: the message and exit status 2, not output cut short and success.
-    TEST(ToolsCli, AFailedWriteToStandardOutputIsAnOutputError)
-    {
-        if (!std::filesystem::exists("/dev/full"))
-            GTEST_SKIP() << "no /dev/full";
-        TempDir dir;
-        writeHolderDisc(dir.path());
-        writeFileBytes(dir.path() / "ids.txt", "A123456789\n");
-        const QString disc = text(dir.path());
-        const QString out = text(dir.path() / "out");
-        const std::vector<QStringList> commands{
-            {"info", disc},
-            {"info", disc, "--json"},
-            {"query", disc, "psm", "--all"},
-            {"holder", disc, "--id", "A123456789"},
-            {"holder", disc, "--id", "A123456789", "--csv"},
-            {"holder", disc, "--id", "A123456789", "--json"},
-            {"batch", disc, text(dir.path() / "ids.txt"), "--out", out + ".csv", "--force"},
-            {"export", disc, "psm", "--out", out + ".xlsx", "--force"},
-            {"check", disc},
-            {"stats", disc},
-            {"stats", disc, "--json"},
-            {"compare", disc, disc},
-            {"--help"},
-            {"check", "--help"},
-            {"--version"},
-        };
-        const struct {
-            const char *sink;
-            std::string message;
-        } sinks[] = {
-            {"full disk", "regdisc-cli: 無法寫入標準輸出：磁碟空間不足\n"},
-            {"closed pipe", "regdisc-cli: 無法寫入標準輸出：讀取輸出的程式已經結束\n"},
-        };
-        for (const auto &sink : sinks)
-            for (const QStringList &args : commands) {
-                QProcess process;
-                if (sink.message.find("磁碟") != std::string::npos)
-                    process.setStandardOutputFile("/dev/full");
-                else
-                    process.setChildProcessModifier([] {
-                        int ends[2];
-                        if (pipe(ends) == 0) {
-                            close(ends[0]);
-                            dup2(ends[1], 1);
-                            close(ends[1]);
-                        }
-                    });
-                process.start(QStringLiteral(REGDISC_CLI), args);
-                const CliRun run = finish(process);
-                EXPECT_EQ(run.status, 2) << sink.sink << ": " << args.join(' ').toStdString();
-                EXPECT_EQ(run.err.toStdString(), sink.message)
-                    << sink.sink << ": " << args.join(' ').toStdString();
-            }
-    }
-
-    // export: a register named that is not on the disc keeps the exit status from saying every
-    // register asked for is in the files; when none asked for is, no file is written.
-    TEST(ToolsCli, ExportOfAbsentRegistersSaysSoAndExitsTwo)
-    {
-        TempDir dir;
-        writeHolderDisc(dir.path());
-        const QString folder = text(dir.path());
-
-        const CliRun some = cli({"export", folder, "psm", "rsa", "--out", text(dir.path() / "s.csv")});
-        EXPECT_EQ(some.status, 2);
-        EXPECT_EQ(some.err.trimmed().toStdString(), "rsa 限制員工權利新股：無此名冊，未匯出");
-        EXPECT_TRUE(std::filesystem::exists(dir.path() / "s_psm.csv"));
-        EXPECT_EQ(cli({"export", folder, "psm", "--out", text(dir.path() / "p.csv")}).status, 0);
-
-        for (const char *name : {"n.csv", "n.xlsx", "n.sqlite"}) {
-            const CliRun none = cli({"export", folder, "rsa", "--out", text(dir.path() / name)});
-            EXPECT_EQ(none.status, 2) << name;
-            EXPECT_EQ(none.err.trimmed().toStdString(),
-                      "沒有可匯出的資料：這片光碟上沒有這個名冊，未寫出檔案");
-            EXPECT_TRUE(none.out.isEmpty()) << none.out.toStdString();
-            EXPECT_FALSE(std::filesystem::exists(dir.path() / name)) << name;
+// A write to standard output that fails, on a full disk (/dev/full) or to a reader that
+// has gone (a pipe whose reading end is closed), is an output error for every command
+// that writes there: the message and exit status 2, not output cut short and success.
+TEST(ToolsCli, AFailedWriteToStandardOutputIsAnOutputError)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    TempDir dir;
+    writeHolderDisc(dir.path());
+    writeFileBytes(dir.path() / "ids.txt", "A123456789\n");
+    const QString disc = text(dir.path());
+    const QString out = text(dir.path() / "out");
+    const std::vector<QStringList> commands{
+        {"info", disc},
+        {"info", disc, "--json"},
+        {"query", disc, "psm", "--all"},
+        {"holder", disc, "--id", "A123456789"},
+        {"holder", disc, "--id", "A123456789", "--csv"},
+        {"holder", disc, "--id", "A123456789", "--json"},
+        {"batch", disc, text(dir.path() / "ids.txt"), "--out", out + ".csv", "--force"},
+        {"export", disc, "psm", "--out", out + ".xlsx", "--force"},
+        {"check", disc},
+        {"stats", disc},
+        {"stats", disc, "--json"},
+        {"compare", disc, disc},
+        {"--help"},
+        {"check", "--help"},
+        {"--version"},
+    };
+    const struct {
+        const char *sink;
+        std::string message;
+    } sinks[] = {
+        {"full disk", "regdisc-cli: 無法寫入標準輸出：磁碟空間不足\n"},
+        {"closed pipe", "regdisc-cli: 無法寫入標準輸出：讀取輸出的程式已經結束\n"},
+    };
+    for (const auto &sink : sinks)
+        for (const QStringList &args : commands) {
+            QProcess process;
+            if (sink.message.find("磁碟") != std::string::npos)
+                process.setStandardOutputFile("/dev/full");
+            else
+                process.setChildProcessModifier([] {
+                    int ends[2];
+                    if (pipe(ends) == 0) {
+                        close(ends[0]);
+                        dup2(ends[1], 1);
+                        close(ends[1]);
+                    }
+                });
+            process.start(QStringLiteral(REGDISC_CLI), args);
+            const CliRun run = finish(process);
+            EXPECT_EQ(run.status, 2) << sink.sink << ": " << args.join(' ').toStdString();
+            EXPECT_EQ(run.err.toStdString(), sink.message)
+                << sink.sink << ": " << args.join(' ').toStdString();
         }
-        const CliRun two = cli({"export", folder, "rsa", "pid", "--out", text(dir.path() / "t.csv")});
-        EXPECT_EQ(two.status, 2);
-        EXPECT_EQ(two.err.trimmed().toStdString(),
-                  "沒有可匯出的資料：這片光碟上沒有所選的任何名冊，未寫出檔案");
-        EXPECT_FALSE(std::filesystem::exists(dir.path() / "t_rsa.csv"));
-    }
+}
 
-    // sample --after on a damaged disc before: refused with what the check finds there (which
-    // register, which record), no later disc written, the disc before unchanged.
-    TEST(ToolsCli, SampleAfterADamagedDiscRefusesItInTheChecksWords)
-    {
-        TempDir dir;
-        const std::filesystem::path before = dir.path() / "before";
-        ASSERT_EQ(cli({"sample", text(before), "--records", "400"}).status, 0);
-        struct Case {
-            const char *name;
-            std::function<void(const std::filesystem::path &)> damage;
-            const char *finding;
-        };
-        const Case cases[] = {
-            // The holder register's DataFile cut after record 390 of 400.
-            {"cut",
-             [](const std::filesystem::path &d) {
-                 std::filesystem::resize_file(d / "stk" / "X001.psm", 494 * 390);
-             },
-             "  psm 證券所有人名冊: 明細索引指向檔外 (record-pointer): 10 處，idxd 第 391, 392, 393, 394, "
-             "395, … "
-             "筆"},
-            // A lead byte without its trail byte in the name of record 3.
-            {"undecodable",
-             [](const std::filesystem::path &d) {
-                 patchFile(d / "stk" / "X001.psm", 494 * 2 + 11, "\x81\x20");
-             },
-             "  psm 證券所有人名冊: 無法解碼的字元 (undecodable): 1 處，data 第 3 筆"},
-        };
-        for (const Case &c : cases) {
-            const std::filesystem::path damaged = dir.path() / c.name;
-            std::filesystem::copy(before, damaged, std::filesystem::copy_options::recursive);
-            c.damage(damaged);
-            const auto size = std::filesystem::file_size(damaged / "stk" / "X001.psm");
-            const std::filesystem::path later = dir.path() / (std::string(c.name) + "-later");
-            const CliRun run = cli({"sample", text(later), "--after", text(damaged)});
-            EXPECT_EQ(run.status, 2) << c.name;
-            const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
-            ASSERT_FALSE(lines.isEmpty()) << c.name;
-            EXPECT_EQ(lines[0].toStdString(),
-                      "regdisc-cli: 舊光碟 " + damaged.string() +
-                          " 不完整，不以它寫出下一次的光碟（regdisc-cli check 列出全部瑕疵）：");
-            EXPECT_TRUE(lines.contains(QString::fromUtf8(c.finding))) << run.err.toStdString();
-            EXPECT_FALSE(std::filesystem::exists(later)) << c.name;
-            EXPECT_EQ(std::filesystem::file_size(damaged / "stk" / "X001.psm"), size) << c.name;
-        }
-        // Beside them only the discs made here: no half-written later disc.
-        int entries = 0;
-        for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(dir.path()))
-            ++entries;
-        EXPECT_EQ(entries, 3);
+// export: a register named that is not on the disc keeps the exit status from saying every
+// register asked for is in the files; when none asked for is, no file is written.
+TEST(ToolsCli, ExportOfAbsentRegistersSaysSoAndExitsTwo)
+{
+    TempDir dir;
+    writeHolderDisc(dir.path());
+    const QString folder = text(dir.path());
 
-        // A whole disc before gives a later disc the check finds whole.
-        ASSERT_EQ(cli({"sample", text(dir.path() / "later"), "--after", text(before)}).status, 0);
-        EXPECT_EQ(cli({"check", text(dir.path() / "later")}).status, 0);
+    const CliRun some = cli({"export", folder, "psm", "rsa", "--out", text(dir.path() / "s.csv")});
+    EXPECT_EQ(some.status, 2);
+    EXPECT_EQ(some.err.trimmed().toStdString(), "rsa 限制員工權利新股：無此名冊，未匯出");
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "s_psm.csv"));
+    EXPECT_EQ(cli({"export", folder, "psm", "--out", text(dir.path() / "p.csv")}).status, 0);
+
+    for (const char *name : {"n.csv", "n.xlsx", "n.sqlite"}) {
+        const CliRun none = cli({"export", folder, "rsa", "--out", text(dir.path() / name)});
+        EXPECT_EQ(none.status, 2) << name;
+        EXPECT_EQ(none.err.trimmed().toStdString(), "沒有可匯出的資料：這片光碟上沒有這個名冊，未寫出檔案");
+        EXPECT_TRUE(none.out.isEmpty()) << none.out.toStdString();
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / name)) << name;
     }
+    const CliRun two = cli({"export", folder, "rsa", "pid", "--out", text(dir.path() / "t.csv")});
+    EXPECT_EQ(two.status, 2);
+    EXPECT_EQ(two.err.trimmed().toStdString(), "沒有可匯出的資料：這片光碟上沒有所選的任何名冊，未寫出檔案");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "t_rsa.csv"));
+}
+
+// sample --after on a damaged disc before: refused with what the check finds there (which
+// register, which record), no later disc written, the disc before unchanged.
+TEST(ToolsCli, SampleAfterADamagedDiscRefusesItInTheChecksWords)
+{
+    TempDir dir;
+    const std::filesystem::path before = dir.path() / "before";
+    ASSERT_EQ(cli({"sample", text(before), "--records", "400"}).status, 0);
+    struct Case {
+        const char *name;
+        std::function<void(const std::filesystem::path &)> damage;
+        const char *finding;
+    };
+    const Case cases[] = {
+        // The holder register's DataFile cut after record 390 of 400.
+        {"cut",
+         [](const std::filesystem::path &d) {
+             std::filesystem::resize_file(d / "stk" / "X001.psm", 494 * 390);
+         },
+         "  psm 證券所有人名冊: 筆數超過索引所能指向 (beyond-index): 10 處，idxd 第 391, … 筆；第 391 筆起的 "
+         "10 "
+         "筆多於資料檔的 390 筆，未檢查"},
+        // A lead byte without its trail byte in the name of record 3.
+        {"undecodable",
+         [](const std::filesystem::path &d) { patchFile(d / "stk" / "X001.psm", 494 * 2 + 11, "\x81\x20"); },
+         "  psm 證券所有人名冊: 無法解碼的字元 (undecodable): 1 處，data 第 3 筆"},
+    };
+    for (const Case &c : cases) {
+        const std::filesystem::path damaged = dir.path() / c.name;
+        std::filesystem::copy(before, damaged, std::filesystem::copy_options::recursive);
+        c.damage(damaged);
+        const auto size = std::filesystem::file_size(damaged / "stk" / "X001.psm");
+        const std::filesystem::path later = dir.path() / (std::string(c.name) + "-later");
+        const CliRun run = cli({"sample", text(later), "--after", text(damaged)});
+        EXPECT_EQ(run.status, 2) << c.name;
+        const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty()) << c.name;
+        EXPECT_EQ(lines[0].toStdString(),
+                  "regdisc-cli: 舊光碟 " + damaged.string() +
+                      " 不完整，不以它寫出下一次的光碟（regdisc-cli check 列出全部瑕疵）：");
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(c.finding))) << run.err.toStdString();
+        EXPECT_FALSE(std::filesystem::exists(later)) << c.name;
+        EXPECT_EQ(std::filesystem::file_size(damaged / "stk" / "X001.psm"), size) << c.name;
+    }
+    // Beside them only the discs made here: no half-written later disc.
+    int entries = 0;
+    for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(dir.path()))
+        ++entries;
+    EXPECT_EQ(entries, 3);
+
+    // A whole disc before gives a later disc the check finds whole.
+    ASSERT_EQ(cli({"sample", text(dir.path() / "later"), "--after", text(before)}).status, 0);
+    EXPECT_EQ(cli({"check", text(dir.path() / "later")}).status, 0);
+}

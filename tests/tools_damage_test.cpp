@@ -303,7 +303,7 @@ TEST(OversizedFile, IsRefusedBeforeItIsRead)
     NoProgress progress;
     CountingWriter writer;
     const ExportSummary exported = exportRegisters(disc, {&plaDataSet()}, writer, progress);
-    EXPECT_EQ(writer.rows, 0);
+    EXPECT_EQ(writer.rows, 1);  // no record: the one row that says 無法讀取 and why
     EXPECT_EQ(exported.registers[0].records, 0);
     EXPECT_EQ(exported.registers[0].state, RegisterState::Unreadable);
     EXPECT_EQ(u8(exported.registers[0].message), "資料檔有 4,294,967,306 筆，超過索引所能指向的 999,999 筆");

@@ -13,14 +13,6 @@ namespace regdisc::cli {
 
 namespace {
 
-QString examples(const DefectCount &d)
-{
-    QStringList numbers;
-    for (std::int64_t n : d.first)
-        numbers << QString::number(n);
-    return numbers.join(", ") + (d.count > static_cast<std::int64_t>(d.first.size()) ? ", …" : "");
-}
-
 const char *fileName(CheckedFile file)
 {
     switch (file) {
@@ -35,6 +27,24 @@ const char *fileName(CheckedFile file)
 }
 
 }  // namespace
+
+QString defectText(const DefectCount &d)
+{
+    const DefectInfo &info = defectInfo(d.defect);
+    QStringList numbers;
+    for (std::int64_t n : d.first)
+        numbers << QString::number(n);
+    const QString examples =
+        numbers.join(", ") + (d.count > static_cast<std::int64_t>(d.first.size()) ? ", …" : "");
+    QString line = QString("%1 (%2)%3: %4 處，%5 第 %6 筆")
+                       .arg(qs(info.text), QString::fromLatin1(info.code),
+                            d.keyKind ? " " + qs(d.keyKind->caption) : QString())
+                       .arg(d.count)
+                       .arg(QString::fromLatin1(fileName(d.file)), examples);
+    if (!d.detail.empty())
+        line += "；" + qs(d.detail);
+    return line;
+}
 
 int runCheck(const QStringList &args)
 {
@@ -102,17 +112,8 @@ int runCheck(const QStringList &args)
         }
         line += QString("%1 筆，%2 ").arg(r.records).arg(r.whole() ? "完整" : "有瑕疵");
         printLine(line.trimmed());
-        for (const DefectCount &d : r.defects) {
-            const DefectInfo &info = defectInfo(d.defect);
-            const QString kind = d.keyKind ? " " + qs(d.keyKind->caption) : QString();
-            QString defectLine = QString("  %1 (%2)%6: %3 處，%4 第 %5 筆")
-                                     .arg(qs(info.text), QString::fromLatin1(info.code))
-                                     .arg(d.count)
-                                     .arg(QString::fromLatin1(fileName(d.file)), examples(d), kind);
-            if (!d.detail.empty())
-                defectLine += "；" + qs(d.detail);
-            printTextLine(tx(defectLine));
-        }
+        for (const DefectCount &d : r.defects)
+            printTextLine(tx("  " + defectText(d)));
     }
     const int status = check.exitStatus();
     if (json) {

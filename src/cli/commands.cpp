@@ -106,7 +106,7 @@ constexpr Command kCommands[] = {
     {"meeting",
      "new|checkin|undo|import-evotes|status|report MEETING [LIST] [--disc FOLDER] [--name NAME] [--date "
      "DATE] "
-     "[--kind 常會|臨時會] [--no-vote ACCOUNT]... [--exempt-proxy ID]... [--account ACCOUNT | --id ID] "
+     "[--kind KIND] [--no-vote ACCOUNT]... [--exempt-proxy ID]... [--account ACCOUNT | --id ID] "
      "[--proxy-name NAME --proxy-id ID] [--reason TEXT] [--desk DESK] [--operator NAME] [--column NAME] "
      "[--no-header] [--events] [--json]",
      "the shareholders' meeting: prepare it from the disc, check holders in, electronic votes, the quorum",

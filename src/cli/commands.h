@@ -3,6 +3,8 @@
 
 #include "cli/command_io.h"
 
+#include "tools/disc_check.h"
+
 #include <span>
 
 namespace regdisc::cli {
@@ -18,6 +20,10 @@ int runCheck(const QStringList &args);
 int runStats(const QStringList &args);
 int runCompare(const QStringList &args);
 int runMeeting(const QStringList &args);
+
+// A defect the disc check found, as `check` and `sample --after` print it: its words, code,
+// KeyKind, count, file and first record numbers.
+QString defectText(const DefectCount &defect);
 
 // Every command, in the order the usage lists them.
 std::span<const Command> commands();

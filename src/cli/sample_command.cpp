@@ -135,21 +135,8 @@ QStringList checkFindings(const DiscCheck &check)
             QString::fromLatin1(r.spec->ext.data(), 3) + " " + qs(registerName(*r.spec)) + ": ";
         if (r.state == RegisterState::Unreadable)
             lines << "  " + name + qs(r.message);
-        for (const DefectCount &d : r.defects) {
-            const DefectInfo &info = defectInfo(d.defect);
-            QStringList numbers;
-            for (std::int64_t n : d.first)
-                numbers << QString::number(n);
-            const char *file = d.file == CheckedFile::TopIndex      ? "idxp"
-                               : d.file == CheckedFile::DetailIndex ? "idxd"
-                                                                    : "data";
-            lines << QString("  %1%2 (%3): %4 處，%5 第 %6 筆")
-                         .arg(name, qs(info.text), QString::fromLatin1(info.code))
-                         .arg(d.count)
-                         .arg(QString::fromLatin1(file),
-                              numbers.join(", ") +
-                                  (d.count > static_cast<std::int64_t>(d.first.size()) ? ", …" : ""));
-        }
+        for (const DefectCount &d : r.defects)
+            lines << "  " + name + defectText(d);
     }
     return lines;
 }

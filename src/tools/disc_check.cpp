@@ -18,6 +18,7 @@
 #include <system_error>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace regdisc {
 
@@ -283,8 +284,6 @@ private:
                     defects_.add(DefectClass::BlockPointer, block, &kind);
                     continue;
                 }
-                if (entry > detail_.count)
-                    continue;  // an entry past the records, counted as such
                 starts.push_back({blockKey, entry, block});
             }
         }
@@ -306,23 +305,34 @@ private:
         if (starts.empty())
             return reached;
         RecordReads detail(detail_.file);
+        std::unordered_set<std::int64_t> beyond;
         std::int64_t current = starts.front().entry;
         std::int64_t previous = 0;
         Text entry, before;
         for (std::int64_t position = 0;; ++position) {
             if (current == profile_.chainEnd())
                 break;
-            if (current > detail_.count && current <= detailEntries_)
-                break;  // into the entries past the records, counted as such
-            if (current < 1 || current > detail_.count) {
+            if (current < 1 || current > detailEntries_) {
                 defects_.add(DefectClass::ChainEnd, previous, &kind);
                 break;
             }
-            if (visited.test(current - 1)) {
-                defects_.add(DefectClass::ChainLoop, previous, &kind);
-                break;
+            if (current <= detail_.count) {
+                if (visited.test(current - 1)) {
+                    defects_.add(DefectClass::ChainLoop, previous, &kind);
+                    break;
+                }
+                visited.set(current - 1);
+            } else {
+                // An entry past the records (counted as such) is still followed, so that the
+                // entries after it on the chain are reached; a few of them at most are kept
+                // in memory, whatever size the index file claims.
+                if (!beyond.insert(current).second) {
+                    defects_.add(DefectClass::ChainLoop, previous, &kind);
+                    break;
+                }
+                if (beyond.size() > kFollowedBeyond)
+                    break;
             }
-            visited.set(current - 1);
             recordText(detail.record(current), spec_.detailN, entry);
             if (previous && inputGreater(kind.lookup, entries.key(before, kind), entries.key(entry, kind)))
                 defects_.add(DefectClass::ChainOrder, current, &kind);
@@ -470,6 +480,7 @@ private:
     RegisterCheck result_;
     Defects defects_;
     CheckedRecords top_, detail_, data_;
+    static constexpr size_t kFollowedBeyond = 1 << 16;  // entries past the records a walk follows
     std::int64_t detailEntries_ = 0;  // DetailEntries the index can name, past the records too
     Bits named_{0};  // the records some DetailEntry names
 };
