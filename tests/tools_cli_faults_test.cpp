@@ -72,6 +72,7 @@ TEST(CliFaults, MissingRecordsAreSaidInEveryOutputAndTheStatus)
     EXPECT_EQ(compared.err.trimmed(), QString::fromUtf8("新光碟 ") + message);
     EXPECT_FALSE(compared.json()["whole"].toBool(true));
     EXPECT_EQ(compared.json()["newer"].toObject()["missingRecords"].toInt(), 3);
+    EXPECT_EQ(compared.json()["newer"].toObject()["firstMissing"].toArray(), (QJsonArray{17, 18, 19}));
     EXPECT_EQ(compared.json()["older"].toObject()["missingRecords"].toInt(), 0);
 
     const CliRun sound = cli({"stats", text(whole.path()), "--json"});
@@ -97,6 +98,14 @@ TEST(CliFaults, AControlCharacterInAnIdIsNamed)
     EXPECT_EQ(defect["defect"].toString(), "key-control");
     EXPECT_EQ(defect["detail"].toString(), QString::fromUtf8("第 1 筆 依 統一編號「A100\x01"
                                                              "00001」"));
+
+    TempDir older;
+    writeRegister(older.path(), {{"10000000001", "王一", "A100000001", "1000", "1000"},
+                                 {"10000000002", "王二", "B100000002", "2000", "2000"}});
+    const CliRun compared = cli({"compare", text(older.path()), folder, "--json"});
+    EXPECT_EQ(compared.status, 0) << compared.err.toStdString();
+    EXPECT_EQ(compared.json()["newer"].toObject()["firstByAccount"].toArray(),
+              (QJsonArray{QJsonObject{{"record", 1}, {"account", "10000000001"}}}));
 
     const CliRun stats = cli({"stats", folder, "--json"});
     EXPECT_EQ(stats.status, 0);

@@ -92,16 +92,20 @@ constexpr Command kCommands[] = {
      runStats, "stats /media/cdrom --xlsx holders.xlsx",
      "0  the tables were shown or written\n"
      "2  the holder register is missing or could not be read (its message on\n"
-     "   standard error), the files cannot be written (no file is left), or a\n"
-     "   folder, disc-information or usage error",
+     "   standard error), its DataFile lacks records its index names (the tables\n"
+     "   are shown or written and say how many; the message on standard error),\n"
+     "   the files cannot be written (no file is left), or a folder,\n"
+     "   disc-information or usage error",
      nullptr, true},
     {"compare", "OLD NEW [--top N] [--percent P] [--show-id] [--json | --csv OUT | --xlsx OUT] [--force]",
      "two book closures of one security: who came, left, bought and sold; both registers side by side",
      runCompare, "compare /media/closing-2024-06 /media/cdrom --top 20 --xlsx movement.xlsx",
      "0  the tables were shown or written\n"
      "2  a holder register is missing or could not be read (its message on standard\n"
-     "   error), the discs hold different securities, the files cannot be written\n"
-     "   (no file is left), or a folder, disc-information or usage error",
+     "   error), a DataFile lacks records its index names (the tables are shown or\n"
+     "   written and say which disc and how many), the discs hold different\n"
+     "   securities or cannot be told to hold one, the files cannot be written (no\n"
+     "   file is left), or a folder, disc-information or usage error",
      nullptr, true},
     {"meeting",
      "new|checkin|undo|import-evotes|status|report MEETING [LIST] [--disc FOLDER] [--name NAME] [--date "

@@ -21,6 +21,11 @@ double shown(std::int64_t units, int decimals)
 
 QJsonObject discJson(const Disc &disc, const HolderStats &stats, std::int64_t total, int decimals)
 {
+    QJsonArray missing, byAccount;
+    for (std::int64_t n : stats.firstMissing)
+        missing.append(static_cast<qint64>(n));
+    for (const HolderStats::RecordAccount &r : stats.firstByAccount)
+        byAccount.append(QJsonObject{{"record", static_cast<qint64>(r.record)}, {"account", qs(r.account)}});
     return QJsonObject{{"folder", qs(disc.folderText())},
                        {"baseName", qs(disc.info().baseName)},
                        {"securityName", qs(disc.info().securityName)},
@@ -28,6 +33,9 @@ QJsonObject discJson(const Disc &disc, const HolderStats &stats, std::int64_t to
                        {"decimalFlag", qs(disc.info().decimalFlag)},
                        {"records", static_cast<qint64>(stats.records)},
                        {"missingRecords", static_cast<qint64>(stats.missingRecords)},
+                       {"firstMissing", missing},
+                       {"recordsByAccount", static_cast<qint64>(stats.recordsByAccount)},
+                       {"firstByAccount", byAccount},
                        {"holders", static_cast<qint64>(stats.holders)},
                        {"totalShares", shown(total, decimals)}};
 }

@@ -119,9 +119,10 @@ QString defectMeaning(DefectClass defect)
     case DefectClass::BeyondIndex:
         return QStringLiteral("檔案的筆數超過索引所能指向的範圍：超出的部分查不到，也不會匯出或檢查。");
     case DefectClass::KeyControl:
-        return QStringLiteral("索引鍵含有控制字元：這些資料無法由鍵盤輸入查到。");
+        return QStringLiteral("索引鍵含有無法輸入的控制字元：這些資料無法以完整的鍵值查到，"
+                              "股權統計與異動比較以帳號各自計為一位股東。");
     case DefectClass::BirthEra:
-        return QStringLiteral("出生日期的紀元註記不是民國或民前：股權統計的年齡分布將這些股東列為未詳。");
+        return QStringLiteral("出生日期的紀元註記不是空白或 1：畫面照原字元顯示日期，股權統計的年齡列未詳。");
     }
     return {};
 }
