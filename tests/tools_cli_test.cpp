@@ -517,4 +517,28 @@ TEST(ToolsCli, SampleAfterADamagedDiscRefusesItInTheChecksWords)
     // A whole disc before gives a later disc the check finds whole.
     ASSERT_EQ(cli({"sample", text(dir.path() / "later"), "--after", text(before)}).status, 0);
     EXPECT_EQ(cli({"check", text(dir.path() / "later")}).status, 0);
-}
+
+    // Lists as a clerk makes them: five IDs, one with a stray double quote, are five inputs;
+    // a column that the rows do not have is named, and nothing is looked up.
+    TEST(ToolsCli, BatchListsKeepEveryLineAndNameWhatIsMissing)
+    {
+        TempDir dir;
+        writeHolderDisc(dir.path());
+        writeFileBytes(dir.path() / "five.csv",
+                       "統編\r\nA123456789\r\nB12\"3\r\nC100000001\r\nZ1\r\nA223456789\r\n");
+        writeFileBytes(dir.path() / "two.csv", "A123456789,1\r\nB123456789,2\r\n");
+        const CliRun five = cli({"batch", text(dir.path()), text(dir.path() / "five.csv"), "--out",
+                                 text(dir.path() / "five-out.csv"), "--json"});
+        ASSERT_EQ(five.status, 0) << five.err.toStdString();
+        const QJsonObject summary = five.json();
+        EXPECT_EQ(summary["inputs"].toInt(), 5);
+        EXPECT_EQ(summary["found"].toInt(), 3);
+        EXPECT_EQ(summary["notFound"].toInt(), 2);
+
+        const CliRun two = cli({"batch", text(dir.path()), text(dir.path() / "two.csv"), "--no-header",
+                                "--column", "3", "--out", text(dir.path() / "two-out.csv")});
+        EXPECT_EQ(two.status, 2);
+        EXPECT_EQ(two.err.toStdString(), "名單第 1 行沒有第 3 欄（只有 2 欄）\n");
+        EXPECT_TRUE(two.out.isEmpty());
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "two-out.csv"));
+    }

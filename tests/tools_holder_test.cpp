@@ -362,6 +362,36 @@ TEST(BatchLookup, ListValuesUpToTheLongestKeyAndRowsWithoutTheColumnNamed)
     }
 }
 
+// An English long name of 275 characters, from a list, finds its record, and only it: the
+// record beside it shares its first 274 characters.
+TEST(BatchLookup, ALongEnglishNameFromAListFindsItsRecord)
+{
+    TempDir dir;
+    const std::string trustee = "THE HONGKONG AND SHANGHAI BANKING CORPORATION LIMITED AS TRUSTEE ";
+    const std::string name = trustee + std::string(275 - trustee.size() - 1, 'X') + "Y";
+    const std::string other = trustee + std::string(275 - trustee.size() - 1, 'X') + "Z";
+    const auto pel = [](const std::string &n, const char *account) {
+        return makeRecord(pelDataSet(), {{"englishName", n.c_str()}, {"account", account}});
+    };
+    writeTestDisc(dir.path(), {{&pelDataSet(), {pel(other, "11110000001"), pel(name, "11110000002")}}});
+    writeFileBytes(dir.path() / "names.txt", name + "\r\n");
+    Text error;
+    const auto inputs = readInputList(dir.path() / "names.txt", {}, error);
+    ASSERT_TRUE(inputs) << u8(error);
+    Disc disc(dir.text());
+    ASSERT_TRUE(disc.open());
+    const std::filesystem::path out = dir.path() / "result.csv";
+    auto writer = createTableWriter(OutputFormat::Csv, out, 1);
+    NoProgress progress;
+    const BatchSummary summary =
+        runBatch(disc, *inputs, {KeyClass::Name, false, {&pelDataSet()}}, *writer, progress);
+    EXPECT_EQ(summary.inputs, 1);
+    EXPECT_EQ(summary.found, 1);
+    const std::vector<std::string> rows = csvRows(out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1], name + "␟符合␟pel␟英文長戶名資料␟␟2␟11110000002␟" + name + "␟␟");
+}
+
 // A list is read a piece at a time: a line longer than any list line (64 KB) is refused
 // where it is found, naming it, without the rest of the file being read; a file over 64 MB
 // is refused by its size.

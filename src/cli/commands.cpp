@@ -23,6 +23,21 @@ QString queryCaptions()
     return text;
 }
 
+QString batchLists()
+{
+    return R"(
+List files:
+  LIST.txt holds a value a line; LIST.csv a column of values, its first row the
+  headings unless --no-header; UTF-8 or Big5. In a CSV list a double quote opens
+  a quoted value only at a value's start; anywhere else it is a character of
+  the value. Blanks and tabs around a value are dropped. Refused, naming the
+  line: a quote never closed, a chosen value running over a line end, a row
+  without the chosen column, a value over 300 characters, a line over 64 KB.
+  Also refused: a file over 64 MB, and a workbook (.xlsx, .xls, .ods): save it
+  as CSV and give that file.
+)";
+}
+
 QString sampleOutput()
 {
     return R"(
@@ -74,7 +89,7 @@ constexpr Command kCommands[] = {
      "   file is in place, its rows say 無法讀取 for that register), the result\n"
      "   file cannot be written (no file is left), or a folder, disc-information,\n"
      "   list or usage error",
-     nullptr, true},
+     batchLists, true},
     {"export", "FOLDER [DATASET...] --out FILE.csv|.xlsx|.sqlite [--force] [--json]",
      "registers as CSV, XLSX or SQLite", runExport, "export /media/cdrom psm pla --out registers.sqlite",
      "0  every register asked for is in the files (without DATASET: every register\n"

@@ -195,22 +195,20 @@ bool isCsvBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-// The rows of a CSV file (RFC 4180) as fields of bytes, with the line each row begins on.
+// The rows of a CSV file (RFC 4180) as fields of bytes, each with the line it begins on.
 // Parsed on the bytes: a quote, a comma and a line break are single bytes below 0x40 in
 // UTF-8 and in code page 950, never part of another character. As a spreadsheet reads
 // it, a double quote opens a quoted field only at the field's start (blanks before it
 // aside); anywhere else, and after a quoted field's closing quote, it is a character of
 // the field. A line without a value, a comma or a quote is no row. Returns the line of a
 // quote that is never closed, or 0.
-size_t parseCsvBytes(std::string_view bytes,
-                     const std::function<bool(const std::vector<CsvField> &, size_t line)> &row)
+size_t parseCsvBytes(std::string_view bytes, const std::function<bool(const std::vector<CsvField> &)> &row)
 {
     enum class State { Start, Unquoted, Quoted, AfterQuote };
     std::vector<CsvField> fields;
     CsvField field{{}, 1, false};
     State state = State::Start;
     size_t line = 1;
-    size_t rowLine = 1;
     bool any = false;  // the row holds a value, a comma or a quote
     const auto endField = [&] {
         fields.push_back(std::move(field));
@@ -246,14 +244,13 @@ size_t parseCsvBytes(std::string_view bytes,
                 ++i;
             if (any) {
                 endField();
-                const bool more = row(fields, rowLine);
+                const bool more = row(fields);
                 fields.clear();
                 if (!more)
                     return 0;
             }
             any = false;
             ++line;
-            rowLine = line;
             field = CsvField{{}, line, false};
             state = State::Start;
         } else if (c == '"' && state == State::Start) {
@@ -273,7 +270,7 @@ size_t parseCsvBytes(std::string_view bytes,
         return field.line;
     if (any) {
         endField();
-        row(fields, rowLine);
+        row(fields);
     }
     return 0;
 }
@@ -416,7 +413,7 @@ std::optional<std::vector<Text>> readInputList(const std::filesystem::path &path
     }
     size_t row = 0;
     bool failed = false;
-    const size_t unclosed = parseCsvBytes(raw, [&](const std::vector<CsvField> &fields, size_t) {
+    const size_t unclosed = parseCsvBytes(raw, [&](const std::vector<CsvField> &fields) {
         if (++row == 1 && !options.noHeader) {
             if (options.column.empty())
                 return true;
