@@ -30,7 +30,8 @@ Output folder:
   The disc is written into a temporary folder beside OUTDIR and renamed to
   OUTDIR only when it is whole; an error, Ctrl-C, SIGTERM or SIGHUP removes it.
   OUTDIR must not exist or be empty; with --force it may also hold a disc
-  (nothing but stk and stkidx), which the new disc replaces.
+  (nothing but stk and stkidx), which the new disc replaces. The folder that
+  holds OUTDIR must exist, as the folder of every --out file must.
   With --after, OLD is checked first as check checks it: a damaged OLD is
   refused with what the check finds (which register, which record), and the
   later disc takes OUTDIR's name only when the check finds it whole.
