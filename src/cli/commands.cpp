@@ -59,7 +59,7 @@ constexpr Command kCommands[] = {
      sampleOutput},
     {"holder", "FOLDER (--id ID | --account ACCT | --name NAME) [--exact] [--registers LIST] [--json|--csv]",
      "one holder in every register", runHolder,
-     "holder /media/cdrom --name 林柏傑 --exact --registers psm,pla",
+     "holder /media/cdrom --name 林俊廷 --exact --registers psm,pla",
      "0  something was found, and every register could be read\n"
      "1  nothing was found, and every register could be read\n"
      "2  a register could not be read (its message on standard error), or a folder,\n"
