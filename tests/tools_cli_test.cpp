@@ -423,3 +423,36 @@ TEST(ToolsCli, SampleAfterADamagedDiscRefusesItInTheChecksWords)
     ASSERT_EQ(cli({"sample", text(dir.path() / "later"), "--after", text(before)}).status, 0);
     EXPECT_EQ(cli({"check", text(dir.path() / "later")}).status, 0);
 }
+
+// compare warns on standard error, whatever it writes, of two discs that are one and of
+// discs named the wrong way round; two discs in their order get no warning.
+TEST(ToolsCli, CompareWarnsOfOneDiscTwiceAndOfSwappedDiscs)
+{
+    TempDir older, newer, copy;
+    writeComparePair(older.path(), newer.path());
+    std::filesystem::copy(older.path(), copy.path(), std::filesystem::copy_options::recursive);
+    const struct {
+        QString oldDisc, newDisc;
+        std::string warning;
+    } cases[] = {
+        {text(older.path()), text(older.path()),
+         "注意：舊光碟與新光碟是同一個資料夾 " + older.path().string() + "，比較的結果不會有任何異動。\n"},
+        {text(older.path()), text(copy.path()),
+         "注意：兩片光碟的光碟資訊完全相同（資料日期 113/12/06，製作日期 113/12/09），可能是同一片光碟。\n"},
+        {text(newer.path()), text(older.path()),
+         "注意：舊光碟的資料日期 114/06/30 晚於新光碟的 "
+         "113/12/06，兩片光碟可能放反了（先寫舊光碟，再寫新光碟）。"
+         "\n"},
+        {text(older.path()), text(newer.path()), ""},
+    };
+    for (const auto &c : cases)
+        for (const char *mode : {"--json", "--top"}) {
+            QStringList args{"compare", c.oldDisc, c.newDisc, mode};
+            if (QString(mode) == "--top")
+                args << "3";
+            const CliRun run = cli(args);
+            EXPECT_EQ(run.status, 0) << c.warning;
+            EXPECT_EQ(run.err.toStdString(), c.warning) << mode;
+            EXPECT_FALSE(run.out.isEmpty());
+        }
+}
