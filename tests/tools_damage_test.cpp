@@ -278,11 +278,16 @@ namespace {
 class CountingWriter : public TableWriter {
 public:
     void beginTable(std::string_view, TextView, const std::vector<TableColumn> &) override {}
-    void writeRow(const std::vector<Cell> &) override { ++rows; }
+    void writeRow(const std::vector<Cell> &cells) override
+    {
+        ++rows;
+        lastNote = cells.empty() ? Text() : cells.back().text;
+    }
     void endTable() override {}
     void finish() override {}
     std::vector<std::filesystem::path> files() const override { return {}; }
     std::int64_t rows = 0;
+    Text lastNote;  // the last row's last column (export's 說明)
 };
 
 }  // namespace
@@ -304,11 +309,12 @@ TEST(OversizedFile, IsReadOnlyAsFarAsTheIndexReaches)
     NoProgress progress;
     CountingWriter writer;
     const ExportSummary exported = exportRegisters(disc, {&plaDataSet()}, writer, progress);
-    EXPECT_EQ(writer.rows, 999999);
+    EXPECT_EQ(writer.rows, 1000000);  // 999,999 records and the row that says the rest is left out
     EXPECT_EQ(exported.registers[0].records, 999999);
     EXPECT_EQ(exported.registers[0].beyondIndex, claimed - 999999);
     EXPECT_EQ(u8(exported.registers[0].message),
               "資料檔的筆數超過索引所能指向的 999,999 筆，其後 4,293,967,307 筆未匯出");
+    EXPECT_EQ(u8(writer.lastNote), "資料檔的筆數超過索引所能指向的 999,999 筆，其後 4,293,967,307 筆未匯出");
     EXPECT_FALSE(exported.whole());
 
     const HolderStats stats = computeHolderStats(disc, {}, progress);
