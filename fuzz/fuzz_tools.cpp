@@ -118,7 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CountingWriter writer;
     const ExportSummary exported = exportRegisters(disc, {&spec}, writer, progress);
     const RegisterExport &r = exported.registers.at(0);
-    FUZZ_CHECK(r.records == writer.rows || r.state != RegisterState::Present);
+    // Beside the records, a register read only in part has one row that says so.
+    FUZZ_CHECK(r.records + (r.beyondIndex > 0 ? 1 : 0) == writer.rows || r.state != RegisterState::Present);
+    FUZZ_CHECK(r.state != RegisterState::Unreadable || writer.rows == r.records + 1);
     FUZZ_CHECK(r.records <= addressableRecords(spec.lookupProfile()));
 
     const KeyClass keyClass = static_cast<KeyClass>(keyByte % 3);

@@ -136,6 +136,22 @@ TEST(CliHelp, TheExamplesRun)
     for (const char *written : {"sample-disc/stkidx/security.txt", "result.xlsx", "registers.sqlite",
                                 "movement.xlsx", "agm-2026.meeting"})
         EXPECT_TRUE(QFile::exists(folder + "/" + written)) << written;
+
+    // The holder example finds its holder on the disc the sample example writes: four
+    // accounts in the holder register, two of them pledging.
+    QString holder;
+    for (const QString &line : cli({"holder", "--help"}).out.split('\n'))
+        if (line.startsWith("  $ regdisc-cli holder "))
+            holder = line.mid(16);
+    ASSERT_FALSE(holder.isEmpty());
+    QProcess shell;
+    shell.setWorkingDirectory(folder);
+    shell.start("bash", {"-c", "exec \"$0\" " + holder.replace("/media/cdrom", "sample-disc"), REGDISC_CLI});
+    const CliRun found = finish(shell);
+    EXPECT_EQ(found.status, 0) << holder.toStdString() << "\n" << found.err.toStdString();
+    const QStringList lines = found.out.split('\n');
+    EXPECT_TRUE(lines.contains("psm 證券所有人名冊: 4 筆")) << found.out.toStdString();
+    EXPECT_TRUE(lines.contains("pla 設質資料: 2 筆")) << found.out.toStdString();
 }
 
 TEST(CliHelp, VersionIsTheProjectVersion)

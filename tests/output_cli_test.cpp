@@ -381,6 +381,11 @@ TEST(OutputCli, SampleLeavesADiscUnderItsNameOnlyWhenWhole)
     EXPECT_EQ(notADisc.err,
               "regdisc-cli: 無法寫入 " + q(dir.path() / "mine") + "：資料夾已存在，而且不是空的\n");
     EXPECT_EQ(bytesOf(dir.path() / "mine" / "notes.txt"), "mine\n");
+    // One rule with every --out: the folder OUTDIR goes into must be there.
+    const CliRun deep = cli({"sample", q(dir.path() / "a/b/c"), "--records", "300"});
+    EXPECT_EQ(deep.status, 2);
+    EXPECT_EQ(deep.err, "regdisc-cli: 無法寫入 " + q(dir.path() / "a/b/c") + "：資料夾不存在\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "a"));
 
     const CliRun replaced = cli({"sample", q(disc), "--records", "300", "--decimal-flag", "Y", "--force"});
     EXPECT_EQ(replaced.status, 0) << replaced.err.toStdString();

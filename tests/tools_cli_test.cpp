@@ -517,28 +517,62 @@ TEST(ToolsCli, SampleAfterADamagedDiscRefusesItInTheChecksWords)
     // A whole disc before gives a later disc the check finds whole.
     ASSERT_EQ(cli({"sample", text(dir.path() / "later"), "--after", text(before)}).status, 0);
     EXPECT_EQ(cli({"check", text(dir.path() / "later")}).status, 0);
+}
 
-    // Lists as a clerk makes them: five IDs, one with a stray double quote, are five inputs;
-    // a column that the rows do not have is named, and nothing is looked up.
-    TEST(ToolsCli, BatchListsKeepEveryLineAndNameWhatIsMissing)
-    {
-        TempDir dir;
-        writeHolderDisc(dir.path());
-        writeFileBytes(dir.path() / "five.csv",
-                       "統編\r\nA123456789\r\nB12\"3\r\nC100000001\r\nZ1\r\nA223456789\r\n");
-        writeFileBytes(dir.path() / "two.csv", "A123456789,1\r\nB123456789,2\r\n");
-        const CliRun five = cli({"batch", text(dir.path()), text(dir.path() / "five.csv"), "--out",
-                                 text(dir.path() / "five-out.csv"), "--json"});
-        ASSERT_EQ(five.status, 0) << five.err.toStdString();
-        const QJsonObject summary = five.json();
-        EXPECT_EQ(summary["inputs"].toInt(), 5);
-        EXPECT_EQ(summary["found"].toInt(), 3);
-        EXPECT_EQ(summary["notFound"].toInt(), 2);
+// Lists as a clerk makes them: five IDs, one with a stray double quote, are five inputs;
+// a column that the rows do not have is named, and nothing is looked up.
+TEST(ToolsCli, BatchListsKeepEveryLineAndNameWhatIsMissing)
+{
+    TempDir dir;
+    writeHolderDisc(dir.path());
+    writeFileBytes(dir.path() / "five.csv",
+                   "統編\r\nA123456789\r\nB12\"3\r\nC100000001\r\nZ1\r\nA223456789\r\n");
+    writeFileBytes(dir.path() / "two.csv", "A123456789,1\r\nB123456789,2\r\n");
+    const CliRun five = cli({"batch", text(dir.path()), text(dir.path() / "five.csv"), "--out",
+                             text(dir.path() / "five-out.csv"), "--json"});
+    ASSERT_EQ(five.status, 0) << five.err.toStdString();
+    const QJsonObject summary = five.json();
+    EXPECT_EQ(summary["inputs"].toInt(), 5);
+    EXPECT_EQ(summary["found"].toInt(), 3);
+    EXPECT_EQ(summary["notFound"].toInt(), 2);
 
-        const CliRun two = cli({"batch", text(dir.path()), text(dir.path() / "two.csv"), "--no-header",
-                                "--column", "3", "--out", text(dir.path() / "two-out.csv")});
-        EXPECT_EQ(two.status, 2);
-        EXPECT_EQ(two.err.toStdString(), "名單第 1 行沒有第 3 欄（只有 2 欄）\n");
-        EXPECT_TRUE(two.out.isEmpty());
-        EXPECT_FALSE(std::filesystem::exists(dir.path() / "two-out.csv"));
-    }
+    const CliRun two = cli({"batch", text(dir.path()), text(dir.path() / "two.csv"), "--no-header",
+                            "--column", "3", "--out", text(dir.path() / "two-out.csv")});
+    EXPECT_EQ(two.status, 2);
+    EXPECT_EQ(two.err.toStdString(), "名單第 1 行沒有第 3 欄（只有 2 欄）\n");
+    EXPECT_TRUE(two.out.isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "two-out.csv"));
+}
+
+// compare warns on standard error, whatever it writes, of two discs that are one and of
+// discs named the wrong way round; two discs in their order get no warning.
+TEST(ToolsCli, CompareWarnsOfOneDiscTwiceAndOfSwappedDiscs)
+{
+    TempDir older, newer, copy;
+    writeComparePair(older.path(), newer.path());
+    std::filesystem::copy(older.path(), copy.path(), std::filesystem::copy_options::recursive);
+    const struct {
+        QString oldDisc, newDisc;
+        std::string warning;
+    } cases[] = {
+        {text(older.path()), text(older.path()),
+         "注意：舊光碟與新光碟是同一個資料夾 " + older.path().string() + "，比較的結果不會有任何異動。\n"},
+        {text(older.path()), text(copy.path()),
+         "注意：兩片光碟的光碟資訊完全相同（資料日期 113/12/06，製作日期 113/12/09），可能是同一片光碟。\n"},
+        {text(newer.path()), text(older.path()),
+         "注意：舊光碟的資料日期 114/06/30 晚於新光碟的 "
+         "113/12/06，兩片光碟可能放反了（先寫舊光碟，再寫新光碟）。"
+         "\n"},
+        {text(older.path()), text(newer.path()), ""},
+    };
+    for (const auto &c : cases)
+        for (const char *mode : {"--json", "--top"}) {
+            QStringList args{"compare", c.oldDisc, c.newDisc, mode};
+            if (QString(mode) == "--top")
+                args << "3";
+            const CliRun run = cli(args);
+            EXPECT_EQ(run.status, 0) << c.warning;
+            EXPECT_EQ(run.err.toStdString(), c.warning) << mode;
+            EXPECT_FALSE(run.out.isEmpty());
+        }
+}

@@ -278,11 +278,16 @@ namespace {
 class CountingWriter : public TableWriter {
 public:
     void beginTable(std::string_view, TextView, const std::vector<TableColumn> &) override {}
-    void writeRow(const std::vector<Cell> &) override { ++rows; }
+    void writeRow(const std::vector<Cell> &cells) override
+    {
+        ++rows;
+        lastNote = cells.empty() ? Text() : cells.back().text;
+    }
     void endTable() override {}
     void finish() override {}
     std::vector<std::filesystem::path> files() const override { return {}; }
     std::int64_t rows = 0;
+    Text lastNote;  // the last row's last column (export's 說明)
 };
 
 }  // namespace
@@ -307,6 +312,7 @@ TEST(OversizedFile, IsRefusedBeforeItIsRead)
     EXPECT_EQ(exported.registers[0].records, 0);
     EXPECT_EQ(exported.registers[0].state, RegisterState::Unreadable);
     EXPECT_EQ(u8(exported.registers[0].message), "資料檔有 4,294,967,306 筆，超過索引所能指向的 999,999 筆");
+    EXPECT_EQ(u8(writer.lastNote), "無法讀取：資料檔有 4,294,967,306 筆，超過索引所能指向的 999,999 筆");
     EXPECT_FALSE(exported.whole());
 
     const HolderStats stats = computeHolderStats(disc, {}, progress);

@@ -45,7 +45,8 @@ Output folder:
   The disc is written into a temporary folder beside OUTDIR and renamed to
   OUTDIR only when it is whole; an error, Ctrl-C, SIGTERM or SIGHUP removes it.
   OUTDIR must not exist or be empty; with --force it may also hold a disc
-  (nothing but stk and stkidx), which the new disc replaces.
+  (nothing but stk and stkidx), which the new disc replaces. The folder that
+  holds OUTDIR must exist, as the folder of every --out file must.
   With --after, OLD is checked first as check checks it: a damaged OLD is
   refused with what the check finds (which register, which record), and the
   later disc takes OUTDIR's name only when the check finds it whole.
@@ -73,7 +74,7 @@ constexpr Command kCommands[] = {
      sampleOutput},
     {"holder", "FOLDER (--id ID | --account ACCT | --name NAME) [--exact] [--registers LIST] [--json|--csv]",
      "one holder in every register", runHolder,
-     "holder /media/cdrom --name 林柏傑 --exact --registers psm,pla",
+     "holder /media/cdrom --name 林俊廷 --exact --registers psm,pla",
      "0  something was found, and every register could be read\n"
      "1  nothing was found, and every register could be read\n"
      "2  a register could not be read (its message on standard error), or a folder,\n"

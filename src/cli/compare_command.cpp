@@ -5,10 +5,14 @@
 
 #include "datasets/catalogue.h"
 #include "tools/compare_report.h"
+#include "tools/holder_stats.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include <filesystem>
+#include <tuple>
 
 namespace regdisc::cli {
 
@@ -133,6 +137,29 @@ QJsonObject compareJson(const RegisterComparison &c, const StatsReport &report, 
     return o;
 }
 
+// What the command line warns of before the tables, whatever it writes: two discs that are
+// one (the same folder, or the same disc information in two folders), and discs named the
+// wrong way round (the older's data date after the newer's).
+std::vector<Text> discWarnings(const Disc &older, const Disc &newer)
+{
+    std::vector<Text> warnings;
+    const DiscInfo &o = older.info(), &n = newer.info();
+    std::error_code error;
+    const auto folder = [](const Disc &disc) { return pathArgument(qs(disc.folderText())); };
+    if (std::filesystem::equivalent(folder(older), folder(newer), error))
+        warnings.push_back(u"注意：舊光碟與新光碟是同一個資料夾 " + older.folderText() +
+                           u"，比較的結果不會有任何異動。");
+    else if (o.baseName == n.baseName && o.securityName == n.securityName && o.dataDate == n.dataDate &&
+             o.decimalFlag == n.decimalFlag && o.productionDate == n.productionDate)
+        warnings.push_back(u"注意：兩片光碟的光碟資訊完全相同（資料日期 " + o.dataDate + u"，製作日期 " +
+                           o.productionDate + u"），可能是同一片光碟。");
+    const std::optional<CalendarDate> od = dataDateOf(o.dataDate), nd = dataDateOf(n.dataDate);
+    if (od && nd && std::tie(od->year, od->month, od->day) > std::tie(nd->year, nd->month, nd->day))
+        warnings.push_back(u"注意：舊光碟的資料日期 " + o.dataDate + u" 晚於新光碟的 " + n.dataDate +
+                           u"，兩片光碟可能放反了（先寫舊光碟，再寫新光碟）。");
+    return warnings;
+}
+
 }  // namespace
 
 int runCompare(const QStringList &args)
@@ -189,6 +216,9 @@ int runCompare(const QStringList &args)
         return kSetupError;
     }
     const StatsReport report = compareReport(comparison, showId);
+    progress.end();
+    for (const Text &warning : discWarnings(older, newer))
+        StderrMessages().show({MessageKind::Plain, warning});
     // A register that lacks records is compared and the report says so; so does the status.
     const auto finished = [&] {
         int status = kSuccess;

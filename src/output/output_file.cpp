@@ -628,9 +628,12 @@ OutputFolder::OutputFolder(fs::path target, bool replace) : target_(std::move(ta
                 target_, disc ? Text(u"資料夾已存在，裡面是一張光碟") : Text(u"資料夾已存在，而且不是空的"),
                 disc ? OutputError::Kind::Exists : OutputError::Kind::System);
     }
-    fs::create_directories(real_.parent_path(), error);
-    if (error)
-        throw outputError(target_, error.value());
+    // As for every output file: the folder it goes into must be there; none is made.
+    const fs::file_status parentStatus = fs::status(real_.parent_path(), error);
+    if (!fs::exists(parentStatus))
+        throw outputError(target_, ENOENT);
+    if (!fs::is_directory(parentStatus))
+        throw outputError(target_, ENOTDIR);
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary_ = temporaryBeside(real_);
         slot_ = enterTemporary(temporary_, true);  // before the folder is made, as for files

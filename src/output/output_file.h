@@ -115,7 +115,8 @@ void commitTogether(const std::vector<OutputFile *> &files);
 // A folder written under a temporary name beside its target and renamed into place when
 // whole (the sample disc). The target may be missing or an empty folder; with `replace`
 // also a disc folder (nothing in it but stk and stkidx), which is removed once the new
-// folder is in place.
+// folder is in place. The folder it goes into must be there, as an output file's must
+// (OutputError 資料夾不存在 otherwise): no folder is made on the way.
 class OutputFolder {
 public:
     OutputFolder(std::filesystem::path target, bool replace);
