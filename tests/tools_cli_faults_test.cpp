@@ -69,7 +69,9 @@ TEST(CliFaults, MissingRecordsAreSaidInEveryOutputAndTheStatus)
     writeStatsDisc(whole.path());
     const CliRun compared = cli({"compare", text(whole.path()), folder, "--json"});
     EXPECT_EQ(compared.status, 2);
-    EXPECT_EQ(compared.err.trimmed(), QString::fromUtf8("新光碟 ") + message);
+    // The two discs hold the same disc information: compare warns of it first.
+    EXPECT_EQ(compared.err.trimmed().section('\n', -1), QString::fromUtf8("新光碟 ") + message);
+    EXPECT_TRUE(compared.err.startsWith("注意：")) << compared.err.toStdString();
     EXPECT_FALSE(compared.json()["whole"].toBool(true));
     EXPECT_EQ(compared.json()["newer"].toObject()["missingRecords"].toInt(), 3);
     EXPECT_EQ(compared.json()["newer"].toObject()["firstMissing"].toArray(), (QJsonArray{17, 18, 19}));

@@ -433,7 +433,10 @@ TEST(ToolsCli, AFailedWriteToStandardOutputIsAnOutputError)
             process.start(QStringLiteral(REGDISC_CLI), args);
             const CliRun run = finish(process);
             EXPECT_EQ(run.status, 2) << sink.sink << ": " << args.join(' ').toStdString();
-            EXPECT_EQ(run.err.toStdString(), sink.message)
+            // compare of one folder twice warns first (注意：…), as it does whatever it writes.
+            QStringList err = run.err.split('\n');
+            err.removeIf([](const QString &line) { return line.startsWith("注意："); });
+            EXPECT_EQ(err.join('\n').toStdString(), sink.message)
                 << sink.sink << ": " << args.join(' ').toStdString();
         }
 }
