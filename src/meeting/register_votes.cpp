@@ -92,6 +92,19 @@ Lookup RegisterVotes::find(KeyClass keyClass, TextView input, KeyMatch match)
     return answer;
 }
 
+void RegisterVotes::buildSkipIndex(Progress &progress)
+{
+    if (!usable())
+        return;
+    std::vector<int> kinds;
+    for (KeyClass keyClass : {KeyClass::Account, KeyClass::Id})
+        if (const KeyKindSpec *kind = kindOf(register_->spec(), keyClass))
+            kinds.push_back(kind->number);
+    progress.begin(u"股東名冊索引", 0);
+    register_->query().buildSkipIndex(kinds, SkipIndex::kDefaultSpacing,
+                                      [&progress] { return progress.cancelled(); });
+}
+
 Lookup RegisterVotes::byAccount(TextView account)
 {
     return find(KeyClass::Account, account, KeyMatch::Whole);

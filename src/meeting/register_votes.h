@@ -28,6 +28,11 @@ public:
     // Stored units a share: 100 where the disc's quantities carry two decimals.
     std::int64_t unitsPerShare() const { return unitsPerShare_; }
 
+    // Builds a skip index of the account and ID keys, so that each later lookup takes a few
+    // microseconds instead of a walk along the chain (worth it for a desk's many check-ins;
+    // its build reads the index once). Cancelled through `progress`.
+    void buildSkipIndex(Progress &progress);
+
     // The account (exactly), the holder's accounts by ID (exactly), the holders whose name
     // begins with the input.
     Lookup byAccount(TextView account);

@@ -1,0 +1,202 @@
+// regdisc-meeting-bench: a check-in at the meeting's desk — the account looked up on the
+// disc, the event written and synced, the totals — beside the same check-in done by SQLite
+// alone (the holder register loaded by `regdisc-bench load`, an indexed lookup and an
+// insert, write-ahead log and full sync as the meeting file has). Run by bench/meeting.sh.
+//
+//   regdisc-meeting-bench DISC DB WORKDIR [CHECKINS]
+#include "datasets/catalogue.h"
+#include "disc/opened_disc.h"
+#include "engine/field_values.h"
+#include "meeting/meeting.h"
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace regdisc;
+using namespace regdisc::meeting;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double micros(Clock::time_point from)
+{
+    return std::chrono::duration<double, std::micro>(Clock::now() - from).count();
+}
+
+struct Figures {
+    std::vector<double> values;
+    double at(double q)
+    {
+        std::sort(values.begin(), values.end());
+        if (values.empty())
+            return 0;
+        return values[std::min(values.size() - 1,
+                               static_cast<size_t>(q * static_cast<double>(values.size())))];
+    }
+};
+
+void check(int rc, sqlite3 *db, const char *what)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+}
+
+// The accounts of `count` records spread evenly over the holder register.
+std::vector<Text> spreadAccounts(const Disc &disc, int count)
+{
+    std::unique_ptr<Register> reg = disc.openRegister(psmDataSet());
+    if (reg->state() != RegisterState::Present)
+        throw std::runtime_error("no holder register");
+    const std::int64_t records = reg->query().entries();
+    const FieldSpec &account = fieldOf(psmDataSet().fields, FieldMeaning::Account);
+    std::vector<Text> accounts;
+    for (int i = 0; i < count; ++i) {
+        const Text record = reg->query().readRecord(1 + records * i / count);
+        accounts.emplace_back(trimEnd(textOf(account, record)));
+    }
+    return accounts;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: regdisc-meeting-bench DISC DB WORKDIR [CHECKINS]\n");
+        return 2;
+    }
+    const fs::path work = argv[3];
+    const int count = argc > 4 ? std::stoi(argv[4]) : 2000;
+    Disc disc(fromUtf8(argv[1]));
+    if (!disc.open()) {
+        std::fprintf(stderr, "%s\n", toUtf8(disc.error()).c_str());
+        return 2;
+    }
+    const std::vector<Text> accounts = spreadAccounts(disc, count);
+
+    // Preparing the meeting: the register's total read from start to end, the fingerprint.
+    const fs::path file = work / "bench.meeting";
+    for (const char *suffix : {"", "-wal", "-shm"})
+        fs::remove(file.string() + suffix);
+    Text error;
+    NoProgress progress;
+    auto start = Clock::now();
+    if (!Meeting::create(file, disc, {}, progress, error)) {
+        std::fprintf(stderr, "%s\n", toUtf8(error).c_str());
+        return 2;
+    }
+    const double prepare = micros(start);
+    start = Clock::now();
+    std::unique_ptr<Meeting> meeting = Meeting::open(file, disc, error);
+    const double open = micros(start);
+
+    // SQLite alone: the same lookup by account and an event appended, synced.
+    const fs::path sqliteEvents = work / "bench-events.sqlite";
+    for (const char *suffix : {"", "-wal", "-shm"})
+        fs::remove(sqliteEvents.string() + suffix);
+    sqlite3 *db = nullptr;
+    check(sqlite3_open_v2(argv[2], &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), db, "open");
+    check(
+        sqlite3_exec(db, ("ATTACH '" + sqliteEvents.string() + "' AS m").c_str(), nullptr, nullptr, nullptr),
+        db, "attach");
+    check(
+        sqlite3_exec(db,
+                     "PRAGMA m.journal_mode=WAL; PRAGMA synchronous=FULL; CREATE TABLE m.events (seq INTEGER "
+                     "PRIMARY KEY, account TEXT UNIQUE, name TEXT, id TEXT, shares INTEGER)",
+                     nullptr, nullptr, nullptr),
+        db, "schema");
+    sqlite3_stmt *find = nullptr, *insert = nullptr;
+    check(sqlite3_prepare_v2(db, "SELECT account, name, id, shares FROM psm WHERE account = ?", -1, &find,
+                             nullptr),
+          db, "prepare");
+    check(sqlite3_prepare_v2(db, "INSERT INTO m.events (account, name, id, shares) VALUES (?, ?, ?, ?)", -1,
+                             &insert, nullptr),
+          db, "prepare");
+
+    RegisterVotes votes(disc);
+    votes.buildSkipIndex(progress);  // as the meeting's own
+    Figures lookup, checkin, sqliteLookup, sqliteCheckin;
+    for (const Text &account : accounts) {
+        start = Clock::now();
+        const Lookup found = votes.byAccount(account);
+        lookup.values.push_back(micros(start));
+        if (found.outcome != Lookup::Found)
+            throw std::runtime_error("account not found: " + toUtf8(account));
+
+        start = Clock::now();
+        const DeskAnswer answer = meeting->checkIn(account, std::nullopt, {u"1", u"bench"});
+        (void)meeting->state().totals();
+        checkin.values.push_back(micros(start));
+        if (!answer.counted())
+            throw std::runtime_error("not counted: " + toUtf8(answer.message));
+
+        const std::string key = toUtf8(account);
+        start = Clock::now();
+        sqlite3_bind_text(find, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        check(sqlite3_step(find), db, "find");
+        sqliteLookup.values.push_back(micros(start));
+        check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db, "begin");
+        for (int c = 0; c < 4; ++c)
+            sqlite3_bind_value(insert, c + 1, sqlite3_column_value(find, c));
+        check(sqlite3_step(insert), db, "insert");
+        sqlite3_reset(insert);
+        sqlite3_reset(find);
+        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+        sqliteCheckin.values.push_back(micros(start));
+    }
+    sqlite3_finalize(find);
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+
+    // The sync alone: a page written and synced in the same folder.
+    Figures sync;
+    {
+        const fs::path probe = work / "bench-sync.tmp";
+        const int fd = ::open(probe.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+        std::string page(4096, 'x');
+        for (int i = 0; i < 200 && fd >= 0; ++i) {
+            start = Clock::now();
+            if (::pwrite(fd, page.data(), page.size(), static_cast<off_t>(i) * 4096) < 0 ||
+                ::fdatasync(fd) != 0)
+                break;
+            sync.values.push_back(micros(start));
+        }
+        if (fd >= 0)
+            ::close(fd);
+        fs::remove(probe);
+    }
+
+    // Opening the meeting again: every event replayed and the totals recounted.
+    meeting.reset();
+    start = Clock::now();
+    meeting = Meeting::open(file, disc, error);
+    const double reopen = micros(start);
+    if (!meeting || meeting->state().totals().presentAccounts != count)
+        throw std::runtime_error("the reopened meeting does not count every check-in");
+
+    std::printf("records %lld, check-ins %d\n", static_cast<long long>(meeting->binding().records), count);
+    std::printf("prepare (total read, fingerprint)   %10.1f ms\n", prepare / 1000);
+    std::printf("open (skip index built)             %10.1f ms\n", open / 1000);
+    std::printf("reopen (%d events replayed)       %10.1f ms\n", count, reopen / 1000);
+    std::printf("%-36s %10s %10s %10s %10s %8s\n", "µs", "regdisc", "p99", "sqlite", "p99", "ratio");
+    const auto row = [](const char *what, Figures &ours, Figures &theirs) {
+        const double m = ours.at(0.5), t = theirs.at(0.5);
+        std::printf("%-36s %10.1f %10.1f %10.1f %10.1f %8.2f\n", what, m, ours.at(0.99), t, theirs.at(0.99),
+                    t > 0 ? m / t : 0);
+    };
+    row("lookup by account", lookup, sqliteLookup);
+    row("check-in (lookup, write, sync, totals)", checkin, sqliteCheckin);
+    std::printf("%-36s %10.1f %10.1f\n", "a page written and synced alone", sync.at(0.5), sync.at(0.99));
+    return 0;
+}
