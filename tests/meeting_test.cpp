@@ -441,3 +441,53 @@ TEST(Meeting, AFullDiskRefusesTheCheckInAndKeepsEveryEarlierOne)
     const std::set<Text> present = presentAccounts(m);
     EXPECT_TRUE(present.count(fromUtf8(lines[lines.size() - 2]))) << lines[lines.size() - 2];
 }
+
+// Two programs on one meeting file at once, checking in the same accounts: each account is
+// counted by exactly one of them, the other told it is present already; the file stays whole.
+TEST(Meeting, TwoProgramsOnOneFileCountEachAccountOnce)
+{
+    MeetingDisc m;
+    int pipes[2][2];
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        ASSERT_EQ(pipe(pipes[c]), 0);
+        children[c] = fork();
+        if (children[c] == 0) {
+            close(pipes[c][0]);
+            Disc d(fromUtf8(m.disc.string()));
+            Text error;
+            std::unique_ptr<Meeting> meeting = d.open() ? Meeting::open(m.file, d, error) : nullptr;
+            if (!meeting)
+                _exit(3);
+            for (const Text &account : accountsWithShares()) {
+                const DeskAnswer a = meeting->checkIn(account, std::nullopt, {c == 0 ? u"1" : u"2", {}});
+                const std::string line = (a.counted()                               ? "+"
+                                          : a.outcome == DeskAnswer::AlreadyPresent ? "="
+                                                                                    : "!") +
+                                         toUtf8(account) + "\n";
+                if (write(pipes[c][1], line.data(), line.size()) < 0)
+                    _exit(5);
+            }
+            _exit(0);
+        }
+        close(pipes[c][1]);
+    }
+    std::multiset<std::string> counted;
+    for (int c = 0; c < 2; ++c) {
+        Lines lines(pipes[c][0]);
+        for (const std::string &line : lines.readUntil(SIZE_MAX)) {
+            EXPECT_NE(line[0], '!') << line;
+            if (line[0] == '+')
+                counted.insert(line.substr(1));
+        }
+        close(pipes[c][0]);
+        int status = 0;
+        waitpid(children[c], &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::multiset<std::string> expected;
+    for (const Text &account : accountsWithShares())
+        expected.insert(toUtf8(account));
+    EXPECT_EQ(counted, expected);
+    EXPECT_EQ(presentAccounts(m).size(), expected.size());
+}
