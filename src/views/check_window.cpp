@@ -372,7 +372,8 @@ void CheckWindow::print(bool toPdf)
     if (!hasResult_)
         return;
     const QString html = reportHtml();
-    const QString family = cjkFontFamily(qs(kPrintFont));
+    // The printouts' face: a saved PDF's text names the very characters printed.
+    const QString family = printFontFamily(qs(kPrintFont));
     menu_.services().printer.printPages(
         [&](QPagedPaintDevice &device) {
             QTextDocument document;

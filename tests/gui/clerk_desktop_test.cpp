@@ -876,6 +876,10 @@ private slots:
         for (const QString &expected : {QStringLiteral("光碟檢查報告"), QStringLiteral("製作日期:113/12/09"),
                                         QStringLiteral("檔案長度不是整數筆"), QStringLiteral("沒有燒錄完整")})
             QVERIFY2(text.contains(expected), qPrintable(expected));
+        // Searchable as it stands: the characters themselves, no radicals in their place.
+        const QString raw = pdfRawText(pdf).remove(QLatin1Char('\n'));
+        for (const QString &expected : {QStringLiteral("證券所有人名冊"), QStringLiteral("光碟檢查報告")})
+            QVERIFY2(raw.contains(expected), qPrintable(expected));
         QVERIFY2(
             text.simplified().remove(QLatin1Char(' ')).contains(QString(folder).remove(QLatin1Char(' '))),
             qPrintable(text));

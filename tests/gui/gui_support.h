@@ -160,6 +160,8 @@ void typeText(QWidget *box, const QString &text);
 // character the PDF names by a radical or a compatibility form reads as the character
 // itself.
 QString pdfText(const QString &path);
+// The text exactly as pdftotext reads it, not normalised: what a search of the PDF finds.
+QString pdfRawText(const QString &path);
 int pdfPages(const QString &path);
 
 // The words of a PDF file with their place on the page, in points (pdftotext -bbox).
