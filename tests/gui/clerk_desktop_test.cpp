@@ -20,6 +20,7 @@
 #include "views/stats_window.h"
 #include "views/tool_messages.h"
 #include "views/tools_menu.h"
+#include "views/window_placement.h"
 
 #include <QChartView>
 #include <QDir>
@@ -773,6 +774,53 @@ private slots:
         QVERIFY(screen);
         for (const QPoint corner : corners)
             QVERIFY((screen->frameGeometry().topLeft() - corner).manhattanLength() > 20);
+    }
+
+    // With a panel taking 40 pixels of the display: the main menu lies whole in the area
+    // left, with room for its title bar, and every screen and tool window opened leaves the
+    // title bars of the windows open before it in sight, each inside the area.
+    void windowsLeaveEveryTitleBarInSight()
+    {
+        const QRect display = QGuiApplication::primaryScreen()->geometry();
+        const QRect area(display.x(), display.y(), display.width(), display.height() - 40);
+        setAvailableAreaForTesting(area);
+        struct Restore {
+            ~Restore() { setAvailableAreaForTesting({}); }
+        } restore;
+        SampleDisc disc(300);
+        Menu menu(disc.folder());
+        sizeAndCentre(menu.window.get());
+        QTRY_VERIFY(menu.window->isVisible());
+        const int title = estimatedFrameHeight(menu.window.get());
+        QVERIFY2(menu.window->frameGeometry().height() + title <= area.height(),
+                 qPrintable(QString::number(menu.window->frameGeometry().height())));
+        QVERIFY(area.contains(menu.window->frameGeometry()));
+
+        // The title bar: 20 pixels at a window's top; in sight where at least 60 of its
+        // width are not under a later window.
+        const auto hidden = [](const QRect &later, const QRect &earlier) {
+            const QRect strip(earlier.x(), earlier.y(), earlier.width(), 20);
+            const QRect over = later.intersected(strip);
+            return !over.isEmpty() && earlier.width() - over.width() < 60;
+        };
+        QList<QPair<QString, QRect>> frames{{QStringLiteral("frm_0"), menu.window->frameGeometry()}};
+        const auto opened = [&](QWidget *window, const QString &name) {
+            QVERIFY2(window, qPrintable(name));
+            QApplication::processEvents();
+            const QRect frame = window->frameGeometry();
+            QVERIFY2(area.contains(frame), qPrintable(name));
+            for (const auto &[earlier, rect] : frames)
+                QVERIFY2(!hidden(frame, rect), qPrintable(name + QStringLiteral(" hides ") + earlier));
+            frames.push_back({name, frame});
+        };
+        for (const char *button : {"cmd_1", "cmd_2", "cmd_16"})
+            opened(menu.open(button), QString::fromLatin1(button));
+        auto *stats = qobject_cast<StatsWindow *>(chooseTool(menu, "act_stats", "frm_stats"));
+        QVERIFY(stats);
+        QSignalSpy done(stats, &StatsWindow::done);
+        QVERIFY(stats->hasStats() || done.wait(10000));
+        opened(stats, QStringLiteral("frm_stats"));
+        opened(chooseTool(menu, "act_holder", "frm_holder"), QStringLiteral("frm_holder"));
     }
 
     // The file dialogs open where a file was last chosen, the PDF dialog of a printout too.
