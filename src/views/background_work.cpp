@@ -43,6 +43,15 @@ void SharedProgress::expect(std::int64_t steps)
 
 WorkState SharedProgress::state() const
 {
+    WorkState state = stateOfStages();
+    // Full only when the work has ended: a stage nobody counted may still follow.
+    if (state.fraction > kMostBeforeEnd)
+        state.fraction = kMostBeforeEnd;
+    return state;
+}
+
+WorkState SharedProgress::stateOfStages() const
+{
     std::lock_guard lock(mutex_);
     WorkState state;
     state.stage = stage_;

@@ -66,9 +66,13 @@ public:
     void cancel() { cancelled_.store(true); }
     // The work learnt how many steps its counted stages take (after opening the disc).
     void expect(std::int64_t steps);
+    // Where the work stands; never the whole before the work has ended.
     WorkState state() const;
+    static constexpr double kMostBeforeEnd = 0.99;
 
 private:
+    WorkState stateOfStages() const;
+
     mutable std::mutex mutex_;
     WorkPlan plan_;
     QString stage_;

@@ -1,5 +1,6 @@
 #include "views/compare_window.h"
 
+#include "datasets/catalogue.h"
 #include "output/output_file.h"
 
 #include "views/disc_identity.h"
@@ -37,6 +38,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <filesystem>
 
 #include <cmath>
 #include <memory>
@@ -285,6 +288,17 @@ void CompareWindow::run()
                     *error = QString::fromUtf8(which) + qs(disc->error());
                     return;
                 }
+            // The bar shows both discs' holder registers read through, then the holders
+            // compared.
+            std::int64_t records = 0;
+            for (const Disc *disc : {older.get(), newer.get()}) {
+                std::error_code failed;
+                const auto bytes = std::filesystem::file_size(disc->dataFilePath(psmDataSet()), failed);
+                if (!failed)
+                    records += static_cast<std::int64_t>(
+                        bytes / static_cast<std::uintmax_t>(psmDataSet().data.length));
+            }
+            progress.expect(records);
             *comparison = compareRegisters(*older, *newer, options, progress);
             if (!comparison->refusal.empty())
                 *error = qs(comparison->refusal);
@@ -307,7 +321,8 @@ void CompareWindow::run()
                 status_->setText(failure + QStringLiteral("下方仍是上次的比較。"));
             }
             emit done();
-        });
+        },
+        WorkPlan{0, 0.9, {}, QStringLiteral("筆")});
 }
 
 void CompareWindow::showReport()

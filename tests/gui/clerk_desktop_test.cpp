@@ -424,6 +424,41 @@ private slots:
         QTRY_COMPARE(dialog->position(), 900);
         go.release();
         QTRY_VERIFY(ended);
+
+        // Every counted step done while the work goes on with a stage nobody counted: the
+        // bar is not full until the work has ended; then the window's own bar is.
+        ended = false;
+        QProgressBar own;
+        BackgroundWork counted(exporter, &own);
+        counted.setDialogDelay(0);
+        WorkPlan all;
+        all.steps = 100;
+        counted.start(
+            QStringLiteral("光碟檢查"),
+            [&](SharedProgress &progress) {
+                go.acquire();
+                progress.begin(u"psm 資料", 100);
+                progress.step(100);
+                stepped.release();
+                go.acquire();
+                progress.begin(u"psm 依 統一編號", 0);
+                progress.step(7);
+                stepped.release();
+                go.acquire();
+            },
+            [&](const BackgroundWork::Outcome &) { ended = true; }, all);
+        QTRY_VERIFY(counted.dialog() && counted.dialog()->isVisible());
+        dialog = counted.dialog();
+        stage = child<QLabel>(dialog, "lab_stage");
+        next();
+        QTRY_COMPARE(dialog->position(), 990);
+        next();
+        QTRY_COMPARE(stage->text(), QStringLiteral("psm 依 統一編號"));
+        QCOMPARE(dialog->position(), 990);
+        QCOMPARE(own.value(), 990);
+        go.release();
+        QTRY_VERIFY(ended);
+        QCOMPARE(own.value(), 1000);
     }
 
     // 異動比較 on the display: once a comparison fills its summary, the window still lies
