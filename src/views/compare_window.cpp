@@ -252,7 +252,12 @@ CompareWindow::CompareWindow(MainMenuWindow &menu)
 
 void CompareWindow::chooseFolder(QLineEdit *box, TextView title)
 {
-    const Text folder = menu_.services().chooser.choose(title);
+    Text folder;
+    {
+        // The keyboard comes back here, not to the main menu that owns the dialog.
+        const FocusReturn back(this);
+        folder = menu_.services().chooser.choose(title);
+    }
     if (folder.empty()) {
         status_->setText(QStringLiteral("未選擇資料夾。"));
         return;

@@ -277,6 +277,34 @@ private slots:
         QVERIFY(!shownWindow("frm_18"));
     }
 
+    // 選擇… beside 舊光碟 in 異動比較: once the folder dialog has closed, the window and its
+    // button have the keyboard again, not the main menu.
+    void focusReturnsAfterTheFolderDialog()
+    {
+        HolderDisc disc;
+        Menu menu(disc.folder());
+        auto *compare = qobject_cast<CompareWindow *>(chooseTool(menu, "act_compare", "frm_compare"));
+        QVERIFY(compare);
+        QVERIFY(QTest::qWaitForWindowActive(compare));
+        auto *choose = child<QPushButton>(compare, "cmd_old");
+        choose->setFocus();
+        QTRY_VERIFY(choose->hasFocus());
+        bool menuHadKeyboard = false;
+        menu.desktop.chooser.nextAnswer = tx(disc.folder());
+        menu.desktop.chooser.during = [&] {
+            // The window manager gives the keyboard to the dialog's owner, the menu.
+            menu.window->activateWindow();
+            menuHadKeyboard =
+                QTest::qWaitFor([&] { return QApplication::activeWindow() == menu.window.get(); });
+        };
+        click(choose);
+        menu.desktop.chooser.during = {};
+        QVERIFY(menuHadKeyboard);
+        QCOMPARE(child<QLineEdit>(compare, "tx_old")->text(), disc.folder());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(compare));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(choose));
+    }
+
     // The progress dialog over a tool window: modal to it, standing over it and the main
     // menu (brought forward again when the menu is); its stage and count; a bar that never
     // goes back, then runs without a position while the file is written; 取消 and Esc

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -45,12 +46,15 @@ public:
     Text choose(TextView title) override
     {
         titles.push_back(qs(title));
+        if (during)
+            during();
         if (!failure.empty())
             throw std::runtime_error(failure);
         return nextAnswer;
     }
     Text nextAnswer;
     std::string failure;  // the chooser fails with this text where it is not empty
+    std::function<void()> during;  // what happens while the dialog is up
     QStringList titles;
 };
 
