@@ -5,13 +5,15 @@
 // The dialog names the stage the work is in and counts its steps; its bar shows the whole
 // work and never goes back: stages that the window counted beforehand (records of the
 // registers, lines of a list) fill their share of it, and what comes after them (writing
-// the file) the rest. It is modal to its window and stays above it and the main menu, and
-// it goes only when the work has really ended, 取消 or not.
+// the file) the rest. It stands above its window, whose controls wait for the work, while
+// the main menu and the other windows stay usable, and it goes only when the work has
+// really ended, 取消 or not.
 #pragma once
 
 #include "platform/progress.h"
 
 #include <QDialog>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -155,6 +157,7 @@ private:
     QWidget *owner_;
     QPointer<QProgressBar> bar_;
     QPointer<ProgressDialog> dialog_;
+    QList<QPointer<QWidget>> disabled_;  // the window's controls while its dialog is up
     QString title_;
     QTimer *timer_ = nullptr;
     QTimer *showTimer_ = nullptr;

@@ -305,8 +305,9 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(choose));
     }
 
-    // The progress dialog over a tool window: modal to it, standing over it and the main
-    // menu (brought forward again when the menu is); its stage and count; a bar that never
+    // The progress dialog over a tool window: standing over it (brought forward again when
+    // the window is), whose controls wait, while the main menu and 全冊查詢 stay usable;
+    // its stage and count; a bar that never
     // goes back, then runs without a position while the file is written; 取消 and Esc
     // leave it up until the work has stopped.
     void progressDialogStackingStagesAndCancel()
@@ -369,7 +370,10 @@ private slots:
         QTRY_VERIFY(work.dialog() && work.dialog()->isVisible());
         ProgressDialog *dialog = work.dialog();
         QCOMPARE(dialog->parentWidget(), static_cast<QWidget *>(exporter));
-        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        // Not modal: the window's own controls wait, the main menu and the other windows do not.
+        QCOMPARE(dialog->windowModality(), Qt::NonModal);
+        QVERIFY(!child<QPushButton>(exporter, "cmd_close")->isEnabled());
+        QVERIFY(!child<QLineEdit>(exporter, "tx_out")->isEnabled());
         QVERIFY(dialog->windowHandle() &&
                 dialog->windowHandle()->transientParent() == exporter->windowHandle());
         QCOMPARE(exporter->windowHandle()->transientParent(), menu.window->windowHandle());
@@ -398,9 +402,22 @@ private slots:
         for (qsizetype i = 1; i < positions.size(); ++i)
             QVERIFY2(positions[i] >= positions[i - 1], "the bar went back");
 
-        // The main menu brought forward (the clerk clicked it): the dialog comes forward over
-        // it again.
+        // The clerk answering a phone call looks a holder up meanwhile: the main menu keeps
+        // the keyboard, 全冊查詢 takes typing and 查詢.
         QApplication::setActiveWindow(menu.window.get());
+        QTest::qWait(50);
+        QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(menu.window.get()));
+        QVERIFY(menu.button("cmd_2")->isEnabled());
+        auto *holder = qobject_cast<HolderWindow *>(chooseTool(menu, "act_holder", "frm_holder"));
+        QVERIFY(holder);
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(holder));
+        findId(holder, QStringLiteral("A123456789"));
+        QVERIFY2(!holder->results().empty() && !holder->results().front().matches.empty(),
+                 qPrintable(child<QLabel>(holder, "lab_status")->text()));
+        holder->close();
+        // The export window brought forward (the clerk clicked it): its dialog comes forward
+        // over it again.
+        QApplication::setActiveWindow(exporter);
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(dialog));
 
         // 取消, then Esc: the dialog says it is stopping and stays while the work runs.
@@ -416,6 +433,8 @@ private slots:
         go.release();
         QTRY_VERIFY(ended);
         QVERIFY(outcome.cancelled);
+        // The window's controls are the clerk's again.
+        QVERIFY(child<QPushButton>(exporter, "cmd_close")->isEnabled());
         QTRY_VERIFY(!work.dialog());
         QVERIFY(!shownWindow("dlg_progress"));
 
