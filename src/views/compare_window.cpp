@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -275,6 +276,15 @@ void CompareWindow::run()
         emit done();
         return;
     }
+    // One disc against itself compares nothing: said so, and nothing is left to look as if
+    // it had.
+    const QString olderPlace = QFileInfo(older_->text()).canonicalFilePath();
+    if (!olderPlace.isEmpty() && olderPlace == QFileInfo(newer_->text()).canonicalFilePath()) {
+        dropComparison();
+        status_->setText(QStringLiteral("舊光碟與新光碟是同一個資料夾，無法比較；請選擇前一次過戶的光碟。"));
+        emit done();
+        return;
+    }
     CompareOptions options;
     options.top = top_->value();
     options.percentHundredths = static_cast<int>(std::lround(percent_->value() * 100));
@@ -322,6 +332,9 @@ void CompareWindow::run()
                 showReport();
                 status_->setText(
                     QStringLiteral("雙擊買超、賣超或跨越門檻的一位股東，在該欄的光碟上以全冊查詢查他。"));
+            } else if (!outcome.cancelled && outcome.error.isEmpty()) {
+                // Discs refused (or not read): the last comparison is of other discs and goes.
+                dropComparison();
             } else if (hasComparison_) {
                 status_->setText(failure + QStringLiteral("下方仍是上次的比較。"));
             }
@@ -362,6 +375,18 @@ void CompareWindow::showReport()
         setChart(charts_[c], c);
     for (QPushButton *b : {print_, pdf_, export_})
         b->setEnabled(true);
+    tabs_->setEnabled(true);
+}
+
+void CompareWindow::dropComparison()
+{
+    hasComparison_ = false;
+    comparison_ = {};
+    for (QTableWidget *table : {movement_, lists_[0], lists_[1], lists_[2], levels_, structure_})
+        table->setRowCount(0);
+    for (QPushButton *b : {print_, pdf_, export_})
+        b->setEnabled(false);
+    tabs_->setEnabled(false);
 }
 
 void CompareWindow::setChart(QChartView *view, int which)

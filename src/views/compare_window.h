@@ -61,6 +61,8 @@ private:
     void chooseFolder(QLineEdit *box, TextView title);
     void showReport();
     void setChart(QChartView *view, int which);
+    // No comparison on show: its tables emptied, nothing to print or export.
+    void dropComparison();
 
     QLineEdit *older_ = nullptr;
     QLineEdit *newer_ = nullptr;

@@ -203,6 +203,47 @@ private slots:
         QVERIFY2(!window->windowTitle().contains("主選單"), qPrintable(window->windowTitle()));
     }
 
+    // Discs refused after a comparison: the last comparison goes, nothing to print or
+    // export; one folder in both boxes is refused with a word, not compared to zero.
+    void refusalsLeaveNoComparison()
+    {
+        QTemporaryDir dir;
+        const QString older = dir.filePath("older"), newer = dir.filePath("newer"),
+                      other = dir.filePath("other");
+        test::writeComparePair(older.toStdString(), newer.toStdString());
+        test::writeRegister(other.toStdString(), test::kOlderHoldings,
+                            {u"T02", u"別家公司", u"114/06/30", u"N", u"114/07/02"}, "T02");
+        Menu menu(newer);
+        CompareWindow *window = runComparison(menu, older);
+        QVERIFY(window);
+        QVERIFY(window->hasComparison());
+        QVERIFY(child<QPushButton>(window, "cmd_export")->isEnabled());
+        QSignalSpy done(window, &CompareWindow::done);
+        const auto runWith = [&](const QString &olderFolder) {
+            child<QLineEdit>(window, "tx_old")->setText(olderFolder);
+            done.clear();
+            click(child<QPushButton>(window, "cmd_run"));
+            QVERIFY(done.count() > 0 || done.wait(10000));
+        };
+        runWith(other);
+        QVERIFY2(child<QLabel>(window, "lab_status")->text().startsWith("兩片光碟不是同一證券"),
+                 qPrintable(child<QLabel>(window, "lab_status")->text()));
+        QVERIFY(!window->hasComparison());
+        QCOMPARE(child<QTableWidget>(window, "tbl_movement")->rowCount(), 0);
+        QCOMPARE(child<QTableWidget>(window, "tbl_buyers")->rowCount(), 0);
+        for (const char *name : {"cmd_print", "cmd_pdf", "cmd_export"})
+            QVERIFY2(!child<QPushButton>(window, name)->isEnabled(), name);
+
+        runWith(older);
+        QVERIFY(window->hasComparison());
+        runWith(newer + "/.");
+        QCOMPARE(child<QLabel>(window, "lab_status")->text(),
+                 QString("舊光碟與新光碟是同一個資料夾，無法比較；請選擇前一次過戶的光碟。"));
+        QVERIFY(!window->hasComparison());
+        QCOMPARE(child<QTableWidget>(window, "tbl_movement")->rowCount(), 0);
+        QVERIFY(!child<QPushButton>(window, "cmd_export")->isEnabled());
+    }
+
     // 關於 names every item of the 工具 menu.
     void aboutNamesEveryTool()
     {
