@@ -536,6 +536,14 @@ void StatsWindow::exportTables()
         status_->setText(QStringLiteral("請以 .xlsx 或 .csv 為檔名。"));
         return;
     }
+    // The save dialog asked about the file named; CSV writes a file a table beside it.
+    if (format == OutputFormat::Csv) {
+        const QStringList existing = existingTableFiles(file, statsTableNames());
+        if (!existing.isEmpty() && !(askReplace ? askReplace(existing) : askReplaceFiles(this, existing))) {
+            status_->setText(QStringLiteral("沒有匯出：已有的檔案保持原樣。"));
+            return;
+        }
+    }
     if (const QString obstacle = outputObstacle(file); !obstacle.isEmpty()) {
         status_->setText(QStringLiteral("無法匯出：") + obstacle);
         return;

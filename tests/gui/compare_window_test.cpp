@@ -244,6 +244,41 @@ private slots:
         QVERIFY(!child<QPushButton>(window, "cmd_export")->isEnabled());
     }
 
+    // A CSV export writes a file a table; a second export asks before those files are
+    // replaced, and leaves them as they were when the clerk says no.
+    void csvFilesAreNotReplacedUnasked()
+    {
+        QTemporaryDir dir;
+        const QString older = dir.filePath("older"), newer = dir.filePath("newer");
+        test::writeComparePair(older.toStdString(), newer.toStdString());
+        Menu menu(newer);
+        CompareWindow *window = runComparison(menu, older);
+        QVERIFY(window);
+        const QString csv = dir.filePath("compare.csv");
+        window->askExportFile = [&] { return csv; };
+        QStringList asked;
+        bool answer = false;
+        window->askReplace = [&](const QStringList &files) {
+            asked = files;
+            return answer;
+        };
+        click(child<QPushButton>(window, "cmd_export"));
+        QVERIFY(asked.isEmpty());
+        const QString movement = dir.filePath("compare_movement.csv");
+        QVERIFY(QFile::exists(movement));
+        QFile::resize(movement, 3);
+
+        click(child<QPushButton>(window, "cmd_export"));
+        QVERIFY2(asked.contains(QDir::toNativeSeparators(movement)), qPrintable(asked.join(' ')));
+        QCOMPARE(QFileInfo(movement).size(), 3);
+        QCOMPARE(child<QLabel>(window, "lab_status")->text(), QString("沒有匯出：已有的檔案保持原樣。"));
+
+        answer = true;
+        click(child<QPushButton>(window, "cmd_export"));
+        QVERIFY(QFileInfo(movement).size() > 3);
+        QVERIFY(child<QLabel>(window, "lab_status")->text().startsWith("已匯出："));
+    }
+
     // 關於 names every item of the 工具 menu.
     void aboutNamesEveryTool()
     {
