@@ -43,6 +43,15 @@ void SharedProgress::expect(std::int64_t steps)
 
 WorkState SharedProgress::state() const
 {
+    WorkState state = stateOfStages();
+    // Full only when the work has ended: a stage nobody counted may still follow.
+    if (state.fraction > kMostBeforeEnd)
+        state.fraction = kMostBeforeEnd;
+    return state;
+}
+
+WorkState SharedProgress::stateOfStages() const
+{
     std::lock_guard lock(mutex_);
     WorkState state;
     state.stage = stage_;
@@ -79,7 +88,9 @@ ProgressDialog::ProgressDialog(const QString &title, QWidget *owner) : QDialog(o
 {
     setObjectName(QStringLiteral("dlg_progress"));
     setWindowTitle(title);
-    setWindowModality(Qt::WindowModal);
+    // Not modal: it would block the main menu and every other tool window with its own.
+    // Its window is disabled instead while the work runs.
+    setWindowModality(Qt::NonModal);
     auto *layout = new QVBoxLayout(this);
     stage_ = new QLabel(title, this);
     stage_->setObjectName(QStringLiteral("lab_stage"));
@@ -215,10 +226,16 @@ void BackgroundWork::showDialog()
     dialog_ = new ProgressDialog(title_, owner_);
     connect(dialog_, &ProgressDialog::cancelRequested, this, &BackgroundWork::cancel);
     update();
-    // The dialog stands over its window and the main menu (whose child the window is);
-    // while it is up, a click that brings either of them forward brings it forward too.
-    for (QWidget *w = owner_->window(); w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
-        w->installEventFilter(this);
+    // The dialog stands over its window, whose controls wait for the work; a click that
+    // brings the window forward brings the dialog too. The main menu, the screens and the
+    // other tool windows stay at the clerk's service.
+    QWidget *window = owner_->window();
+    window->installEventFilter(this);
+    for (QWidget *child : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow() && child->isEnabled()) {
+            child->setEnabled(false);
+            disabled_.push_back(child);
+        }
     // It takes the keyboard only from its own window: the clerk typing in a screen keeps it.
     const bool ownerActive = owner_->window()->isActiveWindow();
     dialog_->setAttribute(Qt::WA_ShowWithoutActivating, !ownerActive);
@@ -279,8 +296,11 @@ void BackgroundWork::end()
         // A whole run fills the bar; one that was cancelled or failed shows how far it came.
         bar_->setValue(!outcome_->cancelled && outcome_->error.isEmpty() ? 1000 : barShown_);
     }
-    for (QWidget *w = owner_->window(); w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
-        w->removeEventFilter(this);
+    owner_->window()->removeEventFilter(this);
+    for (const QPointer<QWidget> &child : disabled_)
+        if (child)
+            child->setEnabled(true);
+    disabled_.clear();
     if (dialog_) {
         const bool hadKeyboard = dialog_->isActiveWindow();
         dialog_->disconnect(this);

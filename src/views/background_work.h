@@ -5,13 +5,15 @@
 // The dialog names the stage the work is in and counts its steps; its bar shows the whole
 // work and never goes back: stages that the window counted beforehand (records of the
 // registers, lines of a list) fill their share of it, and what comes after them (writing
-// the file) the rest. It is modal to its window and stays above it and the main menu, and
-// it goes only when the work has really ended, 取消 or not.
+// the file) the rest. It stands above its window, whose controls wait for the work, while
+// the main menu and the other windows stay usable, and it goes only when the work has
+// really ended, 取消 or not.
 #pragma once
 
 #include "platform/progress.h"
 
 #include <QDialog>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -66,9 +68,13 @@ public:
     void cancel() { cancelled_.store(true); }
     // The work learnt how many steps its counted stages take (after opening the disc).
     void expect(std::int64_t steps);
+    // Where the work stands; never the whole before the work has ended.
     WorkState state() const;
+    static constexpr double kMostBeforeEnd = 0.99;
 
 private:
+    WorkState stateOfStages() const;
+
     mutable std::mutex mutex_;
     WorkPlan plan_;
     QString stage_;
@@ -151,6 +157,7 @@ private:
     QWidget *owner_;
     QPointer<QProgressBar> bar_;
     QPointer<ProgressDialog> dialog_;
+    QList<QPointer<QWidget>> disabled_;  // the window's controls while its dialog is up
     QString title_;
     QTimer *timer_ = nullptr;
     QTimer *showTimer_ = nullptr;

@@ -205,9 +205,12 @@ void CheckWindow::run()
                     std::error_code e2;
                     const auto detail = std::filesystem::file_size(probe.detailIndexPath(*spec), e1);
                     const auto data = std::filesystem::file_size(probe.dataFilePath(*spec), e2);
+                    // The detail index is read once as it lies and once along each
+                    // KeyKind's chain; the data file once.
                     if (!e1 && !e2)
                         steps += static_cast<std::int64_t>(
-                            detail / static_cast<std::uintmax_t>(spec->detail.length) +
+                            detail / static_cast<std::uintmax_t>(spec->detail.length) *
+                                (1 + spec->keyKinds.size()) +
                             data / static_cast<std::uintmax_t>(spec->data.length));
                 }
                 progress.expect(steps);
@@ -377,7 +380,8 @@ void CheckWindow::print(bool toPdf)
     if (!hasResult_)
         return;
     const QString html = reportHtml();
-    const QString family = cjkFontFamily(qs(kPrintFont));
+    // The printouts' face: a saved PDF's text names the very characters printed.
+    const QString family = printFontFamily(qs(kPrintFont));
     menu_.services().printer.printPages(
         [&](QPagedPaintDevice &device) {
             QTextDocument document;

@@ -1,5 +1,6 @@
 #include "views/compare_window.h"
 
+#include "datasets/catalogue.h"
 #include "output/output_file.h"
 
 #include "views/disc_identity.h"
@@ -24,6 +25,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -37,6 +39,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <filesystem>
 
 #include <cmath>
 #include <memory>
@@ -249,7 +253,12 @@ CompareWindow::CompareWindow(MainMenuWindow &menu)
 
 void CompareWindow::chooseFolder(QLineEdit *box, TextView title)
 {
-    const Text folder = menu_.services().chooser.choose(title);
+    Text folder;
+    {
+        // The keyboard comes back here, not to the main menu that owns the dialog.
+        const FocusReturn back(this);
+        folder = menu_.services().chooser.choose(title);
+    }
     if (folder.empty()) {
         status_->setText(QStringLiteral("未選擇資料夾。"));
         return;
@@ -264,6 +273,15 @@ void CompareWindow::run()
     if (older_->text().isEmpty() || newer_->text().isEmpty()) {
         status_->setText(older_->text().isEmpty() ? QStringLiteral("請選擇舊光碟（前次過戶）的資料夾。")
                                                   : QStringLiteral("請選擇新光碟（本次過戶）的資料夾。"));
+        emit done();
+        return;
+    }
+    // One disc against itself compares nothing: said so, and nothing is left to look as if
+    // it had.
+    const QString olderPlace = QFileInfo(older_->text()).canonicalFilePath();
+    if (!olderPlace.isEmpty() && olderPlace == QFileInfo(newer_->text()).canonicalFilePath()) {
+        dropComparison();
+        status_->setText(QStringLiteral("舊光碟與新光碟是同一個資料夾，無法比較；請選擇前一次過戶的光碟。"));
         emit done();
         return;
     }
@@ -285,6 +303,17 @@ void CompareWindow::run()
                     *error = QString::fromUtf8(which) + qs(disc->error());
                     return;
                 }
+            // The bar shows both discs' holder registers read through, then the holders
+            // compared.
+            std::int64_t records = 0;
+            for (const Disc *disc : {older.get(), newer.get()}) {
+                std::error_code failed;
+                const auto bytes = std::filesystem::file_size(disc->dataFilePath(psmDataSet()), failed);
+                if (!failed)
+                    records += static_cast<std::int64_t>(
+                        bytes / static_cast<std::uintmax_t>(psmDataSet().data.length));
+            }
+            progress.expect(records);
             *comparison = compareRegisters(*older, *newer, options, progress);
             if (!comparison->refusal.empty())
                 *error = qs(comparison->refusal);
@@ -303,11 +332,15 @@ void CompareWindow::run()
                 showReport();
                 status_->setText(
                     QStringLiteral("雙擊買超、賣超或跨越門檻的一位股東，在該欄的光碟上以全冊查詢查他。"));
+            } else if (!outcome.cancelled && outcome.error.isEmpty()) {
+                // Discs refused (or not read): the last comparison is of other discs and goes.
+                dropComparison();
             } else if (hasComparison_) {
                 status_->setText(failure + QStringLiteral("下方仍是上次的比較。"));
             }
             emit done();
-        });
+        },
+        WorkPlan{0, 0.9, {}, QStringLiteral("筆")});
 }
 
 void CompareWindow::showReport()
@@ -342,6 +375,18 @@ void CompareWindow::showReport()
         setChart(charts_[c], c);
     for (QPushButton *b : {print_, pdf_, export_})
         b->setEnabled(true);
+    tabs_->setEnabled(true);
+}
+
+void CompareWindow::dropComparison()
+{
+    hasComparison_ = false;
+    comparison_ = {};
+    for (QTableWidget *table : {movement_, lists_[0], lists_[1], lists_[2], levels_, structure_})
+        table->setRowCount(0);
+    for (QPushButton *b : {print_, pdf_, export_})
+        b->setEnabled(false);
+    tabs_->setEnabled(false);
 }
 
 void CompareWindow::setChart(QChartView *view, int which)
@@ -425,6 +470,14 @@ void CompareWindow::exportTables()
     if (format != OutputFormat::Csv && format != OutputFormat::Xlsx) {
         status_->setText(QStringLiteral("請以 .xlsx 或 .csv 為檔名。"));
         return;
+    }
+    // The save dialog asked about the file named; CSV writes a file a table beside it.
+    if (format == OutputFormat::Csv) {
+        const QStringList existing = existingTableFiles(file, compareTableNames());
+        if (!existing.isEmpty() && !(askReplace ? askReplace(existing) : askReplaceFiles(this, existing))) {
+            status_->setText(QStringLiteral("沒有匯出：已有的檔案保持原樣。"));
+            return;
+        }
     }
     if (const QString obstacle = outputObstacle(file); !obstacle.isEmpty()) {
         status_->setText(QStringLiteral("無法匯出：") + obstacle);

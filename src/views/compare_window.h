@@ -9,6 +9,7 @@
 #include "views/tool_window.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -53,6 +54,9 @@ public:
     // The file 匯出… writes (.xlsx or .csv); empty when the clerk cancels. Asks with a
     // file dialog; tests answer in its place.
     std::function<QString()> askExportFile;
+    // Asks whether the CSV files of the tables that are there already may be replaced
+    // (a question box when not set).
+    std::function<bool(const QStringList &files)> askReplace;
 
 signals:
     void done();  // a run ended (compared, refused, failed or cancelled)
@@ -61,6 +65,8 @@ private:
     void chooseFolder(QLineEdit *box, TextView title);
     void showReport();
     void setChart(QChartView *view, int which);
+    // No comparison on show: its tables emptied, nothing to print or export.
+    void dropComparison();
 
     QLineEdit *older_ = nullptr;
     QLineEdit *newer_ = nullptr;

@@ -77,4 +77,27 @@ QString chooseFileToSave(QWidget *owner, const QString &title, const QString &cu
     return file;
 }
 
+QStringList existingTableFiles(const QString &file, const std::vector<std::string> &tables)
+{
+    const QFileInfo target(file);
+    QStringList existing;
+    for (const std::string &table : tables) {
+        const QString path = target.dir().filePath(target.completeBaseName() + QLatin1Char('_') +
+                                                   QString::fromStdString(table) + QStringLiteral(".csv"));
+        if (QFileInfo::exists(path))
+            existing << QDir::toNativeSeparators(path);
+    }
+    return existing;
+}
+
+bool askReplaceFiles(QWidget *owner, const QStringList &files)
+{
+    const FocusReturn back(owner);
+    QMessageBox box(QMessageBox::Question, applicationTitle(),
+                    QStringLiteral("下列檔案已經存在，要取代它們嗎？\n") + files.join(QLatin1Char('\n')),
+                    QMessageBox::Yes | QMessageBox::No, owner);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 }  // namespace regdisc

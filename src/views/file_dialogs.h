@@ -2,6 +2,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
 
 class QWidget;
 
@@ -18,5 +22,11 @@ QString fileDialogStart(const QString &current, const QString &name);
 // The folder the file dialogs open in next.
 QString lastFileFolder();
 void rememberFileFolder(const QString &file);
+
+// The files a CSV export of several tables to `file` writes beside it ("<stem>_<table>.csv")
+// that are there already: the save dialog asked about `file` alone.
+QStringList existingTableFiles(const QString &file, const std::vector<std::string> &tables);
+// Asks whether those files may be replaced.
+bool askReplaceFiles(QWidget *owner, const QStringList &files);
 
 }  // namespace regdisc

@@ -146,7 +146,30 @@ MainMenuWindow::MainMenuWindow(DesktopServices services, Text folderText)
     connect(menuButton("cmd_6"), &QPushButton::clicked, this, [this] { endRun(); });
 
     const int width = buttonSize.width() * 2 + grid->horizontalSpacing() + margin * 2;
-    banner->setPixmap(bannerPicture(QSize(width, fontMetrics().height() * 4), devicePixelRatioF()));
+    // The menu and its frame within the desktop's free area (a panel may take part of a
+    // small display): where it would not fit, the banner is lower and the rows closer.
+    int bannerHeight = fontMetrics().height() * 4;
+    banner->setFixedHeight(bannerHeight);
+    outer->activate();
+    int excess = sizeHint().height() - (availableArea(this).height() - estimatedFrameHeight(this));
+    if (excess > 0) {
+        const int bannerCut = std::min(excess, bannerHeight - fontMetrics().height() * 2);
+        bannerHeight -= bannerCut;
+        excess -= bannerCut;
+    }
+    const int gaps = std::max(1, row - 1);
+    if (excess > 0) {
+        const int gapCut = std::min((excess + gaps - 1) / gaps, grid->verticalSpacing() - 2);
+        grid->setVerticalSpacing(grid->verticalSpacing() - gapCut);
+        excess -= gapCut * gaps;
+    }
+    if (excess > 0) {
+        const int small = margin / 3;
+        body->setContentsMargins(margin, small, margin, small);
+        body->setSpacing(small);
+    }
+    banner->setFixedHeight(bannerHeight);
+    banner->setPixmap(bannerPicture(QSize(width, bannerHeight), devicePixelRatioF()));
 
     menuButton("cmd_1")->setFocus();
     // Form load: the silent start-up read of the disc information.

@@ -425,10 +425,7 @@ void StatsWindow::growToContents()
         return;
     ensurePolished();
     layout()->activate();
-    QScreen *display = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!display)
-        return;
-    const QRect area = display->availableGeometry();
+    const QRect area = availableArea(this);
     const QRect frame = frameGeometry();
     const QMargins margins(geometry().left() - frame.left(), geometry().top() - frame.top(),
                            frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
@@ -444,10 +441,9 @@ void StatsWindow::growToContents()
         more.setWidth(std::max(more.width(), pages_[i]->besideWidth() + margins.left() + margins.right() +
                                                  line - shown.width()));
     }
-    const QSize wanted = (size() + more.expandedTo(QSize(0, 0))).boundedTo(room);
+    QSize wanted = (size() + more.expandedTo(QSize(0, 0))).boundedTo(room);
     if (wanted == size())
         return;
-    resize(wanted);
     // Still on the display: moved back in where the larger frame would leave it.
     QRect moved(frame.topLeft(), wanted.grownBy(margins));
     if (moved.right() > area.right())
@@ -456,6 +452,24 @@ void StatsWindow::growToContents()
         moved.moveBottom(area.bottom());
     moved.moveLeft(std::max(moved.left(), area.left()));
     moved.moveTop(std::max(moved.top(), area.top()));
+    // Moved so, it must not hide a title bar it left in sight where it was placed: then it
+    // grows from where it stands, to the right and downwards only.
+    const int title = std::max(margins.top(), line * 3 / 2);
+    QList<QRect> others{menu_.frameGeometry()};
+    for (const QWidget *w : menu_.openWindows())
+        if (w != this)
+            others.push_back(w->frameGeometry());
+    const bool hides = std::any_of(others.begin(), others.end(), [&](const QRect &other) {
+        return hidesTitleBar(moved, other, title) && !hidesTitleBar(frame, other, title);
+    });
+    if (hides) {
+        const QSize here = QSize(area.x() + area.width() - frame.x(), area.y() + area.height() - frame.y())
+                               .shrunkBy(margins)
+                               .expandedTo(size());
+        wanted = wanted.boundedTo(here);
+        moved = QRect(frame.topLeft(), wanted.grownBy(margins));
+    }
+    resize(wanted);
     move(moved.topLeft());
 }
 
@@ -521,6 +535,14 @@ void StatsWindow::exportTables()
     if (format != OutputFormat::Csv && format != OutputFormat::Xlsx) {
         status_->setText(QStringLiteral("請以 .xlsx 或 .csv 為檔名。"));
         return;
+    }
+    // The save dialog asked about the file named; CSV writes a file a table beside it.
+    if (format == OutputFormat::Csv) {
+        const QStringList existing = existingTableFiles(file, statsTableNames());
+        if (!existing.isEmpty() && !(askReplace ? askReplace(existing) : askReplaceFiles(this, existing))) {
+            status_->setText(QStringLiteral("沒有匯出：已有的檔案保持原樣。"));
+            return;
+        }
     }
     if (const QString obstacle = outputObstacle(file); !obstacle.isEmpty()) {
         status_->setText(QStringLiteral("無法匯出：") + obstacle);

@@ -8,6 +8,8 @@
 #include "tools/stats_report.h"
 #include "views/tool_window.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -45,6 +47,9 @@ public:
     // The file 匯出… writes (.xlsx or .csv); empty when the clerk cancels. Asks with a
     // file dialog; tests answer in its place.
     std::function<QString()> askExportFile;
+    // Asks whether the CSV files of the tables that are there already may be replaced
+    // (a question box when not set).
+    std::function<bool(const QStringList &files)> askReplace;
 
 signals:
     void done();  // a run ended (counted, failed or cancelled)

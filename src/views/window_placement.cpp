@@ -29,12 +29,38 @@
 
 namespace regdisc {
 
+namespace {
+
+QRect testArea;
+
+}  // namespace
+
+QRect availableArea(const QWidget *window)
+{
+    if (!testArea.isEmpty())
+        return testArea;
+    QScreen *screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void setAvailableAreaForTesting(const QRect &area)
+{
+    testArea = area;
+}
+
+int estimatedFrameHeight(const QWidget *window)
+{
+    const int title = std::max(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window),
+                               window->fontMetrics().height() * 3 / 2);
+    return title +
+           2 * std::max(4, window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window));
+}
+
 void sizeAndCentre(QWidget *window)
 {
     window->ensurePolished();
     window->adjustSize();
-    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect area = availableArea(window);
     const QSize wanted = window->sizeHint().expandedTo(window->minimumSizeHint());
     QSize size = wanted.boundedTo(area.size());
     // A window cut short gets room for its vertical scroll bar.
@@ -115,8 +141,7 @@ void placeBesideMenu(QWidget *screen, const QWidget *menu, const QList<QWidget *
     const QRect menuInside = menu->geometry();
     const QMargins frame(menuInside.left() - menuFrame.left(), menuInside.top() - menuFrame.top(),
                          menuFrame.right() - menuInside.right(), menuFrame.bottom() - menuInside.bottom());
-    QScreen *display = menu->screen() ? menu->screen() : QGuiApplication::primaryScreen();
-    const QRect area = display ? display->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect area = availableArea(menu);
 
     screen->ensurePolished();
     screen->adjustSize();
@@ -129,15 +154,58 @@ void placeBesideMenu(QWidget *screen, const QWidget *menu, const QList<QWidget *
                                size.width() + screen->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4));
     screen->resize(size);
 
-    QList<QPoint> taken;
-    for (const QWidget *open : openScreens)
-        if (open != screen && open->isVisible())
-            taken.push_back(open->frameGeometry().topLeft());
+    QList<QRect> open;
+    for (const QWidget *w : openScreens)
+        if (w != screen && w->isVisible())
+            open.push_back(w->frameGeometry());
     // One title bar lower and further out, and never less than a line and a half of text:
     // a thin frame (or one the window manager has not told yet) would otherwise put the
     // next window all but on top of the last.
     const int step = std::max(frame.top(), screen->fontMetrics().height() * 3 / 2);
-    screen->move(screenPlacement(area, menuFrame, size.grownBy(frame), taken, step));
+    const QRect placed = screenFrame(area, menuFrame, size.grownBy(frame), open, step, step);
+    if (placed.size() != size.grownBy(frame))
+        screen->resize(placed.size().shrunkBy(frame));
+    screen->move(placed.topLeft());
+}
+
+bool hidesTitleBar(const QRect &frame, const QRect &other, int titleHeight)
+{
+    const int top = frame.y();
+    const int bottom = frame.y() + frame.height();
+    if (top >= other.y() + titleHeight || bottom <= other.y())
+        return false;
+    const int left = std::max(frame.x(), other.x());
+    const int right = std::min(frame.x() + frame.width(), other.x() + other.width());
+    return other.width() - std::max(0, right - left) < 3 * titleHeight;
+}
+
+QRect screenFrame(const QRect &area, const QRect &menuFrame, QSize frameSize, const QList<QRect> &open,
+                  int step, int titleHeight)
+{
+    QList<QPoint> taken;
+    for (const QRect &r : open)
+        taken.push_back(r.topLeft());
+    const QPoint at = screenPlacement(area, menuFrame, frameSize, taken, step);
+    QList<QRect> titled = open;
+    titled.push_back(menuFrame);
+    const auto hides = [&](const QRect &frame, const QRect &other) {
+        return hidesTitleBar(frame, other, titleHeight);
+    };
+    const int areaBottom = area.y() + area.height();
+    const int shortest = std::min(frameSize.height(), area.height() / 2);
+    QRect frame(at, frameSize);
+    for (;;) {
+        int below = frame.y();
+        for (const QRect &other : titled)
+            if (hides(frame, other))
+                below = std::max(below, other.y() + titleHeight);
+        if (below == frame.y())
+            return frame;
+        const int height = std::min(frameSize.height(), areaBottom - below);
+        if (height < shortest)
+            return QRect(at, frameSize);  // no room left below: as the cascade had it
+        frame = QRect(frame.x(), below, frame.width(), height);
+    }
 }
 
 QString applicationTitle()

@@ -14,6 +14,15 @@ class QWidget;
 
 namespace regdisc {
 
+// The part of the window's display that windows may take (without the desktop's panels);
+// a test may name another in its place.
+QRect availableArea(const QWidget *window);
+void setAvailableAreaForTesting(const QRect &area);  // an empty rectangle: the display's again
+
+// The height a window manager's frame adds to a window, title bar and edges, before the
+// window is shown and its frame known: what the style tells, at least two lines of text.
+int estimatedFrameHeight(const QWidget *window);
+
 // Resizes a new top-level window to its contents (at most the available screen area)
 // and centres it on the screen.
 void sizeAndCentre(QWidget *window);
@@ -28,8 +37,20 @@ void sizeAndCentre(QWidget *window);
 QPoint screenPlacement(const QRect &area, const QRect &menuFrame, QSize frameSize, const QList<QPoint> &taken,
                        int step);
 
+// Whether a window's `frame` hides the title bar (`titleHeight` high) of the window whose
+// frame is `other` all but wholly: less of it than three title bars' width stays in sight.
+bool hidesTitleBar(const QRect &frame, const QRect &other, int titleHeight);
+
+// The frame a new window takes: where screenPlacement puts it, unless there it would hide
+// the title bar (`titleHeight` high) of the menu or of an open window (`open`: their
+// frames) all but wholly; then below the lowest of the title bars it would hide, and as
+// much shorter as the area needs, down to half the area's height.
+QRect screenFrame(const QRect &area, const QRect &menuFrame, QSize frameSize, const QList<QRect> &open,
+                  int step, int titleHeight);
+
 // Resizes a new screen to its contents (at most the available screen area) and moves it
-// to its place beside the main menu, away from the screens already open.
+// to its place beside the main menu, away from the screens already open, leaving their
+// title bars and the menu's in sight.
 void placeBesideMenu(QWidget *screen, const QWidget *menu, const QList<QWidget *> &openScreens);
 
 // The title of the application's message boxes: the main menu's caption, the name the

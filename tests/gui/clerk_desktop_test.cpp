@@ -20,6 +20,7 @@
 #include "views/stats_window.h"
 #include "views/tool_messages.h"
 #include "views/tools_menu.h"
+#include "views/window_placement.h"
 
 #include <QChartView>
 #include <QDir>
@@ -276,8 +277,37 @@ private slots:
         QVERIFY(!shownWindow("frm_18"));
     }
 
-    // The progress dialog over a tool window: modal to it, standing over it and the main
-    // menu (brought forward again when the menu is); its stage and count; a bar that never
+    // 選擇… beside 舊光碟 in 異動比較: once the folder dialog has closed, the window and its
+    // button have the keyboard again, not the main menu.
+    void focusReturnsAfterTheFolderDialog()
+    {
+        HolderDisc disc;
+        Menu menu(disc.folder());
+        auto *compare = qobject_cast<CompareWindow *>(chooseTool(menu, "act_compare", "frm_compare"));
+        QVERIFY(compare);
+        QVERIFY(QTest::qWaitForWindowActive(compare));
+        auto *choose = child<QPushButton>(compare, "cmd_old");
+        choose->setFocus();
+        QTRY_VERIFY(choose->hasFocus());
+        bool menuHadKeyboard = false;
+        menu.desktop.chooser.nextAnswer = tx(disc.folder());
+        menu.desktop.chooser.during = [&] {
+            // The window manager gives the keyboard to the dialog's owner, the menu.
+            menu.window->activateWindow();
+            menuHadKeyboard =
+                QTest::qWaitFor([&] { return QApplication::activeWindow() == menu.window.get(); });
+        };
+        click(choose);
+        menu.desktop.chooser.during = {};
+        QVERIFY(menuHadKeyboard);
+        QCOMPARE(child<QLineEdit>(compare, "tx_old")->text(), disc.folder());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(compare));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(choose));
+    }
+
+    // The progress dialog over a tool window: standing over it (brought forward again when
+    // the window is), whose controls wait, while the main menu and 全冊查詢 stay usable;
+    // its stage and count; a bar that never
     // goes back, then runs without a position while the file is written; 取消 and Esc
     // leave it up until the work has stopped.
     void progressDialogStackingStagesAndCancel()
@@ -340,7 +370,10 @@ private slots:
         QTRY_VERIFY(work.dialog() && work.dialog()->isVisible());
         ProgressDialog *dialog = work.dialog();
         QCOMPARE(dialog->parentWidget(), static_cast<QWidget *>(exporter));
-        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        // Not modal: the window's own controls wait, the main menu and the other windows do not.
+        QCOMPARE(dialog->windowModality(), Qt::NonModal);
+        QVERIFY(!child<QPushButton>(exporter, "cmd_close")->isEnabled());
+        QVERIFY(!child<QLineEdit>(exporter, "tx_out")->isEnabled());
         QVERIFY(dialog->windowHandle() &&
                 dialog->windowHandle()->transientParent() == exporter->windowHandle());
         QCOMPARE(exporter->windowHandle()->transientParent(), menu.window->windowHandle());
@@ -369,9 +402,22 @@ private slots:
         for (qsizetype i = 1; i < positions.size(); ++i)
             QVERIFY2(positions[i] >= positions[i - 1], "the bar went back");
 
-        // The main menu brought forward (the clerk clicked it): the dialog comes forward over
-        // it again.
+        // The clerk answering a phone call looks a holder up meanwhile: the main menu keeps
+        // the keyboard, 全冊查詢 takes typing and 查詢.
         QApplication::setActiveWindow(menu.window.get());
+        QTest::qWait(50);
+        QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(menu.window.get()));
+        QVERIFY(menu.button("cmd_2")->isEnabled());
+        auto *holder = qobject_cast<HolderWindow *>(chooseTool(menu, "act_holder", "frm_holder"));
+        QVERIFY(holder);
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(holder));
+        findId(holder, QStringLiteral("A123456789"));
+        QVERIFY2(!holder->results().empty() && !holder->results().front().matches.empty(),
+                 qPrintable(child<QLabel>(holder, "lab_status")->text()));
+        holder->close();
+        // The export window brought forward (the clerk clicked it): its dialog comes forward
+        // over it again.
+        QApplication::setActiveWindow(exporter);
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(dialog));
 
         // 取消, then Esc: the dialog says it is stopping and stays while the work runs.
@@ -387,6 +433,8 @@ private slots:
         go.release();
         QTRY_VERIFY(ended);
         QVERIFY(outcome.cancelled);
+        // The window's controls are the clerk's again.
+        QVERIFY(child<QPushButton>(exporter, "cmd_close")->isEnabled());
         QTRY_VERIFY(!work.dialog());
         QVERIFY(!shownWindow("dlg_progress"));
 
@@ -423,6 +471,41 @@ private slots:
         QTRY_COMPARE(dialog->position(), 900);
         go.release();
         QTRY_VERIFY(ended);
+
+        // Every counted step done while the work goes on with a stage nobody counted: the
+        // bar is not full until the work has ended; then the window's own bar is.
+        ended = false;
+        QProgressBar own;
+        BackgroundWork counted(exporter, &own);
+        counted.setDialogDelay(0);
+        WorkPlan all;
+        all.steps = 100;
+        counted.start(
+            QStringLiteral("光碟檢查"),
+            [&](SharedProgress &progress) {
+                go.acquire();
+                progress.begin(u"psm 資料", 100);
+                progress.step(100);
+                stepped.release();
+                go.acquire();
+                progress.begin(u"psm 依 統一編號", 0);
+                progress.step(7);
+                stepped.release();
+                go.acquire();
+            },
+            [&](const BackgroundWork::Outcome &) { ended = true; }, all);
+        QTRY_VERIFY(counted.dialog() && counted.dialog()->isVisible());
+        dialog = counted.dialog();
+        stage = child<QLabel>(dialog, "lab_stage");
+        next();
+        QTRY_COMPARE(dialog->position(), 990);
+        next();
+        QTRY_COMPARE(stage->text(), QStringLiteral("psm 依 統一編號"));
+        QCOMPARE(dialog->position(), 990);
+        QCOMPARE(own.value(), 990);
+        go.release();
+        QTRY_VERIFY(ended);
+        QCOMPARE(own.value(), 1000);
     }
 
     // 異動比較 on the display: once a comparison fills its summary, the window still lies
@@ -775,6 +858,53 @@ private slots:
             QVERIFY((screen->frameGeometry().topLeft() - corner).manhattanLength() > 20);
     }
 
+    // With a panel taking 40 pixels of the display: the main menu lies whole in the area
+    // left, with room for its title bar, and every screen and tool window opened leaves the
+    // title bars of the windows open before it in sight, each inside the area.
+    void windowsLeaveEveryTitleBarInSight()
+    {
+        const QRect display = QGuiApplication::primaryScreen()->geometry();
+        const QRect area(display.x(), display.y(), display.width(), display.height() - 40);
+        setAvailableAreaForTesting(area);
+        struct Restore {
+            ~Restore() { setAvailableAreaForTesting({}); }
+        } restore;
+        SampleDisc disc(300);
+        Menu menu(disc.folder());
+        sizeAndCentre(menu.window.get());
+        QTRY_VERIFY(menu.window->isVisible());
+        const int title = estimatedFrameHeight(menu.window.get());
+        QVERIFY2(menu.window->frameGeometry().height() + title <= area.height(),
+                 qPrintable(QString::number(menu.window->frameGeometry().height())));
+        QVERIFY(area.contains(menu.window->frameGeometry()));
+
+        // The title bar: 20 pixels at a window's top; in sight where at least 60 of its
+        // width are not under a later window.
+        const auto hidden = [](const QRect &later, const QRect &earlier) {
+            const QRect strip(earlier.x(), earlier.y(), earlier.width(), 20);
+            const QRect over = later.intersected(strip);
+            return !over.isEmpty() && earlier.width() - over.width() < 60;
+        };
+        QList<QPair<QString, QRect>> frames{{QStringLiteral("frm_0"), menu.window->frameGeometry()}};
+        const auto opened = [&](QWidget *window, const QString &name) {
+            QVERIFY2(window, qPrintable(name));
+            QApplication::processEvents();
+            const QRect frame = window->frameGeometry();
+            QVERIFY2(area.contains(frame), qPrintable(name));
+            for (const auto &[earlier, rect] : frames)
+                QVERIFY2(!hidden(frame, rect), qPrintable(name + QStringLiteral(" hides ") + earlier));
+            frames.push_back({name, frame});
+        };
+        for (const char *button : {"cmd_1", "cmd_2", "cmd_16"})
+            opened(menu.open(button), QString::fromLatin1(button));
+        auto *stats = qobject_cast<StatsWindow *>(chooseTool(menu, "act_stats", "frm_stats"));
+        QVERIFY(stats);
+        QSignalSpy done(stats, &StatsWindow::done);
+        QVERIFY(stats->hasStats() || done.wait(10000));
+        opened(stats, QStringLiteral("frm_stats"));
+        opened(chooseTool(menu, "act_holder", "frm_holder"), QStringLiteral("frm_holder"));
+    }
+
     // The file dialogs open where a file was last chosen, the PDF dialog of a printout too.
     void fileDialogsRememberTheFolder()
     {
@@ -876,6 +1006,10 @@ private slots:
         for (const QString &expected : {QStringLiteral("光碟檢查報告"), QStringLiteral("製作日期:113/12/09"),
                                         QStringLiteral("檔案長度不是整數筆"), QStringLiteral("沒有燒錄完整")})
             QVERIFY2(text.contains(expected), qPrintable(expected));
+        // Searchable as it stands: the characters themselves, no radicals in their place.
+        const QString raw = pdfRawText(pdf).remove(QLatin1Char('\n'));
+        for (const QString &expected : {QStringLiteral("證券所有人名冊"), QStringLiteral("光碟檢查報告")})
+            QVERIFY2(raw.contains(expected), qPrintable(expected));
         QVERIFY2(
             text.simplified().remove(QLatin1Char(' ')).contains(QString(folder).remove(QLatin1Char(' '))),
             qPrintable(text));

@@ -203,6 +203,82 @@ private slots:
         QVERIFY2(!window->windowTitle().contains("主選單"), qPrintable(window->windowTitle()));
     }
 
+    // Discs refused after a comparison: the last comparison goes, nothing to print or
+    // export; one folder in both boxes is refused with a word, not compared to zero.
+    void refusalsLeaveNoComparison()
+    {
+        QTemporaryDir dir;
+        const QString older = dir.filePath("older"), newer = dir.filePath("newer"),
+                      other = dir.filePath("other");
+        test::writeComparePair(older.toStdString(), newer.toStdString());
+        test::writeRegister(other.toStdString(), test::kOlderHoldings,
+                            {u"T02", u"別家公司", u"114/06/30", u"N", u"114/07/02"}, "T02");
+        Menu menu(newer);
+        CompareWindow *window = runComparison(menu, older);
+        QVERIFY(window);
+        QVERIFY(window->hasComparison());
+        QVERIFY(child<QPushButton>(window, "cmd_export")->isEnabled());
+        QSignalSpy done(window, &CompareWindow::done);
+        const auto runWith = [&](const QString &olderFolder) {
+            child<QLineEdit>(window, "tx_old")->setText(olderFolder);
+            done.clear();
+            click(child<QPushButton>(window, "cmd_run"));
+            QVERIFY(done.count() > 0 || done.wait(10000));
+        };
+        runWith(other);
+        QVERIFY2(child<QLabel>(window, "lab_status")->text().startsWith("兩片光碟不是同一證券"),
+                 qPrintable(child<QLabel>(window, "lab_status")->text()));
+        QVERIFY(!window->hasComparison());
+        QCOMPARE(child<QTableWidget>(window, "tbl_movement")->rowCount(), 0);
+        QCOMPARE(child<QTableWidget>(window, "tbl_buyers")->rowCount(), 0);
+        for (const char *name : {"cmd_print", "cmd_pdf", "cmd_export"})
+            QVERIFY2(!child<QPushButton>(window, name)->isEnabled(), name);
+
+        runWith(older);
+        QVERIFY(window->hasComparison());
+        runWith(newer + "/.");
+        QCOMPARE(child<QLabel>(window, "lab_status")->text(),
+                 QString("舊光碟與新光碟是同一個資料夾，無法比較；請選擇前一次過戶的光碟。"));
+        QVERIFY(!window->hasComparison());
+        QCOMPARE(child<QTableWidget>(window, "tbl_movement")->rowCount(), 0);
+        QVERIFY(!child<QPushButton>(window, "cmd_export")->isEnabled());
+    }
+
+    // A CSV export writes a file a table; a second export asks before those files are
+    // replaced, and leaves them as they were when the clerk says no.
+    void csvFilesAreNotReplacedUnasked()
+    {
+        QTemporaryDir dir;
+        const QString older = dir.filePath("older"), newer = dir.filePath("newer");
+        test::writeComparePair(older.toStdString(), newer.toStdString());
+        Menu menu(newer);
+        CompareWindow *window = runComparison(menu, older);
+        QVERIFY(window);
+        const QString csv = dir.filePath("compare.csv");
+        window->askExportFile = [&] { return csv; };
+        QStringList asked;
+        bool answer = false;
+        window->askReplace = [&](const QStringList &files) {
+            asked = files;
+            return answer;
+        };
+        click(child<QPushButton>(window, "cmd_export"));
+        QVERIFY(asked.isEmpty());
+        const QString movement = dir.filePath("compare_movement.csv");
+        QVERIFY(QFile::exists(movement));
+        QFile::resize(movement, 3);
+
+        click(child<QPushButton>(window, "cmd_export"));
+        QVERIFY2(asked.contains(QDir::toNativeSeparators(movement)), qPrintable(asked.join(' ')));
+        QCOMPARE(QFileInfo(movement).size(), 3);
+        QCOMPARE(child<QLabel>(window, "lab_status")->text(), QString("沒有匯出：已有的檔案保持原樣。"));
+
+        answer = true;
+        click(child<QPushButton>(window, "cmd_export"));
+        QVERIFY(QFileInfo(movement).size() > 3);
+        QVERIFY(child<QLabel>(window, "lab_status")->text().startsWith("已匯出："));
+    }
+
     // 關於 names every item of the 工具 menu.
     void aboutNamesEveryTool()
     {

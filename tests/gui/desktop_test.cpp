@@ -445,6 +445,27 @@ private slots:
         }
     }
 
+    // A screen as large as the area it may take does not hide the title bar of the menu or
+    // of a screen open before it: it goes below them, shorter by as much.
+    void screensAsLargeAsTheAreaLeaveTitleBarsInSight()
+    {
+        const QRect area(0, 0, 1366, 728);  // 1366 × 768 with a panel of 40 pixels
+        const QRect menu(385, 0, 597, 728);
+        const QSize whole(1366, 728);
+        QCOMPARE(screenFrame(area, menu, whole, {}, 30, 30), QRect(0, 30, 1366, 698));
+        QCOMPARE(screenFrame(area, menu, whole, {QRect(0, 30, 1366, 698)}, 30, 30), QRect(0, 60, 1366, 668));
+        QCOMPARE(screenFrame(area, menu, whole, {QRect(0, 30, 1366, 698), QRect(0, 60, 1366, 668)}, 30, 30),
+                 QRect(0, 90, 1366, 638));
+        // A screen that stands clear of the menu keeps its place and its size.
+        QCOMPARE(screenFrame(QRect(0, 0, 1920, 1080), QRect(661, 181, 597, 717), QSize(600, 500), {}, 30, 30),
+                 QRect(1264, 181, 600, 500));
+        // No room left below half the area: the cascade's own place.
+        QList<QRect> open;
+        for (int y = 30; y <= 390; y += 30)
+            open.push_back(QRect(0, y, 1366, 728 - y));
+        QCOMPARE(screenFrame(area, menu, whole, open, 30, 30).size(), whole);
+    }
+
 private:
     std::unique_ptr<SampleDisc> disc_;
 };

@@ -186,6 +186,14 @@ QString pdfText(const QString &path)
     return nfkc(QString::fromUtf8(process.readAllStandardOutput()));
 }
 
+QString pdfRawText(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 std::vector<PdfWord> pdfWords(const QString &path)
 {
     QProcess process;

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -45,12 +46,15 @@ public:
     Text choose(TextView title) override
     {
         titles.push_back(qs(title));
+        if (during)
+            during();
         if (!failure.empty())
             throw std::runtime_error(failure);
         return nextAnswer;
     }
     Text nextAnswer;
     std::string failure;  // the chooser fails with this text where it is not empty
+    std::function<void()> during;  // what happens while the dialog is up
     QStringList titles;
 };
 
@@ -160,6 +164,8 @@ void typeText(QWidget *box, const QString &text);
 // character the PDF names by a radical or a compatibility form reads as the character
 // itself.
 QString pdfText(const QString &path);
+// The text exactly as pdftotext reads it, not normalised: what a search of the PDF finds.
+QString pdfRawText(const QString &path);
 int pdfPages(const QString &path);
 
 // The words of a PDF file with their place on the page, in points (pdftotext -bbox).
