@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <deque>
+#include <fcntl.h>
 #include <glob.h>
 #include <map>
 #include <pwd.h>
@@ -80,6 +81,7 @@ public:
             }
             asNobody_ = true;
         }
+        guard();
         const Ran init = asOwner("initdb", {"-D", dir_ + "/data", "-A", "trust", "-U", "regdisc", "-E",
                                             "UTF8", "--locale=C", "--no-sync"});
         if (init.status != 0) {
@@ -96,6 +98,10 @@ public:
         if (!dir_.isEmpty()) {
             std::error_code ignored;
             std::filesystem::remove_all(dir_.toStdString(), ignored);
+        }
+        if (guard_ > 0) {
+            close(guardPipe_);
+            waitpid(guard_, nullptr, 0);
         }
     }
     PgServer(const PgServer &) = delete;
@@ -134,6 +140,27 @@ public:
     }
 
 private:
+    // Should this program end without its destructor (a crash, the test's time limit), a
+    // shell waiting on a pipe from it stops the server and removes the folder.
+    void guard()
+    {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        const std::string stop = (asNobody_ ? "runuser -u nobody -- " : "") + bin_.toStdString() +
+                                 "/pg_ctl -D " + dir_.toStdString() + "/data -m immediate stop";
+        const std::string script =
+            "cat >/dev/null; " + stop + " >/dev/null 2>&1; rm -rf " + dir_.toStdString();
+        guard_ = fork();
+        if (guard_ == 0) {
+            dup2(fds[0], 0);
+            execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(fds[0]);
+        guardPipe_ = fds[1];
+    }
+
     Ran asOwner(const QString &program, QStringList args)
     {
         if (!asNobody_)
@@ -143,6 +170,8 @@ private:
 
     QString bin_, dir_;
     bool asNobody_ = false, running_ = false;
+    pid_t guard_ = -1;
+    int guardPipe_ = -1;
     std::string problem_;
 };
 
