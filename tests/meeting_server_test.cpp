@@ -17,10 +17,12 @@
 #include <chrono>
 #include <deque>
 #include <fcntl.h>
+#include <fstream>
 #include <glob.h>
 #include <map>
 #include <pwd.h>
 #include <set>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -88,6 +90,11 @@ public:
             problem_ = "initdb failed: " + init.output;
             return;
         }
+        // The role desk logs in with a password over the socket; every other one is trusted.
+        const std::string hba = dir_.toStdString() + "/data/pg_hba.conf";
+        std::stringstream trusted;
+        trusted << std::ifstream(hba).rdbuf();
+        std::ofstream(hba) << "local all desk scram-sha-256\n" << trusted.str();
         if (!start())
             return;
     }
@@ -131,12 +138,18 @@ public:
         return !running_;
     }
 
-    // A new database and the URL of it.
-    QString database(const QString &name)
+    // A new database (of `owner`) and the URL of it.
+    QString database(const QString &name, const QString &owner = "regdisc")
     {
-        const Ran r = runProgram(bin_ + "/createdb", {"-h", dir_, "-U", "regdisc", name});
+        const Ran r = runProgram(bin_ + "/createdb", {"-h", dir_, "-U", "regdisc", "-O", owner, name});
         EXPECT_EQ(r.status, 0) << r.output;
-        return "postgresql://regdisc@/" + name + "?host=" + dir_;
+        return "postgresql://" + owner + "@/" + name + "?host=" + dir_;
+    }
+    void sql(const QString &statement)
+    {
+        const Ran r = runProgram(bin_ + "/psql", {"-h", dir_, "-U", "regdisc", "-d", "postgres", "-v",
+                                                  "ON_ERROR_STOP=1", "-c", statement});
+        EXPECT_EQ(r.status, 0) << r.output;
     }
 
 private:
@@ -562,4 +575,42 @@ TEST(MeetingServer, DesksInParallelThroughARestartCountEveryAccountOnce)
     EXPECT_EQ(t.presentShares, expectedShares);
     EXPECT_EQ(t.votingTotal, expectedShares);
     EXPECT_TRUE(meeting->state().recount() == t);
+}
+
+// A role with a password: libpq finds none here, so the program asks; the password is used
+// and never shown. Without a way to ask (no terminal), the login is refused and said so.
+TEST(MeetingServer, APasswordIsAskedForAndNeverShown)
+{
+    ASSERT_SERVER();
+    TempDir dir;
+    const std::filesystem::path disc = dir.path() / "disc";
+    writeRegister(disc, kMeetingHoldings);
+    server().sql("CREATE ROLE desk LOGIN PASSWORD 'k9-Secret'");
+    const QString db = server().database("with_password", "desk");
+    const CliRun noTerminal = cli({"meeting", "new", db, "--disc", text(disc)});
+    EXPECT_EQ(noTerminal.status, 2);
+    EXPECT_TRUE(noTerminal.err.contains("股東會資料庫 " + db + "：無法登入")) << noTerminal.err.toStdString();
+
+    Disc d(fromUtf8(disc.string()));
+    ASSERT_TRUE(d.open());
+    std::vector<Text> asked;
+    const auto prompt = [&](QString answer) {
+        return [&asked, answer](const Text &where) -> std::optional<QString> {
+            asked.push_back(where);
+            return answer;
+        };
+    };
+    Text error;
+    NoProgress progress;
+    MeetingStore::setPasswordPrompt(prompt("wrong"));
+    EXPECT_FALSE(Meeting::create(db.toStdString(), d, {}, progress, error));
+    EXPECT_NE(error.find(u"無法登入"), Text::npos) << toUtf8(error);
+    MeetingStore::setPasswordPrompt(prompt("k9-Secret"));
+    std::unique_ptr<Meeting> meeting = Meeting::create(db.toStdString(), d, {}, progress, error);
+    MeetingStore::setPasswordPrompt(nullptr);
+    ASSERT_TRUE(meeting) << toUtf8(error);
+    EXPECT_TRUE(meeting->checkIn(u"10000000003", std::nullopt, {u"1", u"甲"}).counted());
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_EQ(asked.front(), u"股東會資料庫 " + db.toStdU16String());
+    EXPECT_EQ(error.find(u"Secret"), Text::npos);
 }

@@ -10,6 +10,10 @@
 #include <QCommandLineParser>
 #include <QJsonArray>
 
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
 namespace regdisc::cli {
 
 namespace {
@@ -193,6 +197,32 @@ int runNew(const QCommandLineParser &parser, const std::filesystem::path &file, 
     return kSuccess;
 }
 
+// The password of a server's role, typed at the terminal without echo, when libpq finds
+// none; nothing when the program does not run at a terminal.
+std::optional<QString> passwordFromTerminal(const Text &where)
+{
+    if (!isatty(STDIN_FILENO))
+        return std::nullopt;
+    std::fputs(qs(u"資料庫密碼（" + where + u"）：").toUtf8().constData(), stderr);
+    std::fflush(stderr);
+    termios before{};
+    const bool quiet = tcgetattr(STDIN_FILENO, &before) == 0;
+    if (quiet) {
+        termios silent = before;
+        silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    }
+    std::string line;
+    for (int c; (c = std::fgetc(stdin)) != EOF && c != '\n';)
+        line.push_back(static_cast<char>(c));
+    if (quiet)
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &before);
+    std::fputs("\n", stderr);
+    if (line.empty())
+        return std::nullopt;
+    return QString::fromUtf8(line);
+}
+
 // A meeting from a file to a server or back, every event with it.
 int runCopy(const std::filesystem::path &from, const std::filesystem::path &to, bool json)
 {
@@ -242,6 +272,7 @@ int runMeeting(const QStringList &args)
     const QStringList positional = parser.positionalArguments();
     if (positional.size() < 3)
         return usageOf(args);
+    MeetingStore::setPasswordPrompt(passwordFromTerminal);
     const QString action = positional.at(1);
     const std::filesystem::path file = pathArgument(positional.at(2));
     const bool json = parser.isSet("json");

@@ -75,6 +75,12 @@ QString dialect(const char *statement, bool server)
 const char *const kBeginWrite = "BEGIN IMMEDIATE";
 const char *const kBeginWriteOnServer[] = {"BEGIN", "LOCK TABLE events IN SHARE ROW EXCLUSIVE MODE"};
 
+MeetingStore::PasswordPrompt &passwordPrompt()
+{
+    static MeetingStore::PasswordPrompt prompt;
+    return prompt;
+}
+
 constexpr const char *kInsertEvent =
     "INSERT INTO events (seq, at, desk, operator, kind, account, name, holder_id, shares, by_proxy, "
     "proxy_name, proxy_id, reason, undoes) VALUES (%1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
@@ -108,6 +114,11 @@ Text MeetingStore::where() const
     return (server_ ? u"股東會資料庫 " : u"股東會檔案 ") + path_.u16string();
 }
 
+void MeetingStore::setPasswordPrompt(PasswordPrompt prompt)
+{
+    passwordPrompt() = std::move(prompt);
+}
+
 bool MeetingStore::isServer(const std::filesystem::path &location)
 {
     const std::string s = location.string();
@@ -123,7 +134,7 @@ Text MeetingStore::failure(const QSqlError &e) const
         Text reason;
         if (code == QLatin1String("42P07"))
             reason = u"已有一場股東會，不會取代";
-        else if (code.startsWith(QLatin1String("28")))
+        else if (code.startsWith(QLatin1String("28")) || detail.find(u"password") != Text::npos)
             reason = u"無法登入（" + detail + u"；密碼請放在 .pgpass 密碼檔或 PGSERVICE 服務檔）";
         else if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")) ||
                  e.type() == QSqlError::ConnectionError || code.isEmpty())
@@ -176,7 +187,7 @@ bool MeetingStore::exec(const QString &sql, Text &error)
 
 bool MeetingStore::openServer(Text &error)
 {
-    // postgresql://[user@]host[:port]/dbname[?host=/socket/folder][&port=N]
+    // postgresql://[user@]host[:port]/dbname[?host=/socket/folder][&port=N][&service=NAME]
     const QString url = QString::fromStdString(path_.string());
     QString rest = url.mid(url.indexOf(QLatin1String("://")) + 3), query;
     if (const qsizetype mark = rest.indexOf(u'?'); mark >= 0) {
@@ -187,7 +198,7 @@ bool MeetingStore::openServer(Text &error)
     const qsizetype slash = rest.indexOf(u'/');
     QString authority = slash < 0 ? rest : rest.left(slash);
     const QString dbname = slash < 0 ? QString() : decoded(rest.mid(slash + 1));
-    QString user, host = authority, port;
+    QString user, host = authority, port, service;
     if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0) {
         user = decoded(authority.left(at));
         host = authority.mid(at + 1);
@@ -206,10 +217,13 @@ bool MeetingStore::openServer(Text &error)
             port = value;
         else if (key == QLatin1String("user"))
             user = value;
+        else if (key == QLatin1String("service"))
+            service = value;
         else if (key == QLatin1String("password"))
             passwordGiven = true;
         else {
-            error = where() + u"：網址的參數 " + key.toStdU16String() + u" 無法使用（可用 host、port、user）";
+            error = where() + u"：網址的參數 " + key.toStdU16String() +
+                    u" 無法使用（可用 host、port、user、service）";
             return false;
         }
     }
@@ -221,7 +235,7 @@ bool MeetingStore::openServer(Text &error)
     }
     bool portOk = true;
     const int portNumber = port.isEmpty() ? -1 : port.toInt(&portOk);
-    if (dbname.isEmpty() || !portOk) {
+    if ((dbname.isEmpty() && service.isEmpty()) || !portOk || service.contains(u' ')) {
         error = where() + u"：網址應為 postgresql://[使用者@]主機[:連接埠]/資料庫";
         return false;
     }
@@ -237,10 +251,21 @@ bool MeetingStore::openServer(Text &error)
         db.setPort(portNumber);
     if (!user.isEmpty())
         db.setUserName(user);
-    db.setConnectOptions(QStringLiteral("connect_timeout=5;application_name=regdisc"));
+    db.setConnectOptions(QStringLiteral("connect_timeout=5;application_name=regdisc") +
+                         (service.isEmpty() ? QString() : QStringLiteral(";service=") + service));
     if (!db.open()) {
-        error = failure(db.lastError());
-        return false;
+        const PasswordPrompt &prompt = passwordPrompt();
+        std::optional<QString> password;
+        if (!prompt || !db.lastError().text().contains(QLatin1String("no password supplied")) ||
+            !(password = prompt(where()))) {
+            error = failure(db.lastError());
+            return false;
+        }
+        db.setPassword(*password);
+        if (!db.open()) {
+            error = failure(db.lastError());
+            return false;
+        }
     }
     // The messages come in the server's own words where they are shown; the notices of
     // a table that exists or a transaction that is not there are not wanted.

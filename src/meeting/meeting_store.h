@@ -14,6 +14,8 @@ class QSqlError;
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace regdisc::meeting {
@@ -80,6 +82,10 @@ public:
     // Whether the meeting is on a database server: a location postgresql://[user@]host[:port]/dbname,
     // with ?host=/socket/folder for a server on this machine's local socket.
     static bool isServer(const std::filesystem::path &location);
+    // Asks for the password of the server's role when libpq finds none (no password file
+    // entry, no service): kept for the connection only, never written nor shown.
+    using PasswordPrompt = std::function<std::optional<QString>(const Text &where)>;
+    static void setPasswordPrompt(PasswordPrompt prompt);
 
 private:
     bool openServer(Text &error);
