@@ -38,10 +38,13 @@ struct Ran {
     std::string output;
 };
 
-Ran runProgram(const QString &program, const QStringList &args)
+// `folder`: where it runs (the server's own user may not enter the test's folder).
+Ran runProgram(const QString &program, const QStringList &args, const QString &folder = {})
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
+    if (!folder.isEmpty())
+        p.setWorkingDirectory(folder);
     p.start(program, args);
     if (!p.waitForStarted(10000))
         return {-1, program.toStdString() + " did not start"};
@@ -167,7 +170,8 @@ private:
         guard_ = fork();
         if (guard_ == 0) {
             dup2(fds[0], 0);
-            execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char *>(nullptr));
+            if (chdir("/") == 0)
+                execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char *>(nullptr));
             _exit(127);
         }
         close(fds[0]);
@@ -177,8 +181,8 @@ private:
     Ran asOwner(const QString &program, QStringList args)
     {
         if (!asNobody_)
-            return runProgram(bin_ + "/" + program, args);
-        return runProgram("runuser", QStringList{"-u", "nobody", "--", bin_ + "/" + program} + args);
+            return runProgram(bin_ + "/" + program, args, dir_);
+        return runProgram("runuser", QStringList{"-u", "nobody", "--", bin_ + "/" + program} + args, dir_);
     }
 
     QString bin_, dir_;
