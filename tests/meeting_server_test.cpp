@@ -431,16 +431,17 @@ std::string loadAccount(int i)
     return std::to_string(20000000000LL + i);
 }
 
-// What a desk scans: its own 200 accounts and the first 10 of the next desk's.
+// What a desk scans: its own 200 accounts and the first 10 of the next desk's, each of
+// those just before its own of the same place, so that the two desks scan it together.
 std::vector<std::string> deskAccounts(int desk)
 {
-    const int each = kAccounts / kDesks;
+    const int each = kAccounts / kDesks, next = (desk + 1) % kDesks;
     std::vector<std::string> accounts;
-    for (int i = desk * each; i < (desk + 1) * each; ++i)
-        accounts.push_back(loadAccount(i));
-    const int next = (desk + 1) % kDesks;
-    for (int i = next * each; i < next * each + kShared; ++i)
-        accounts.push_back(loadAccount(i));
+    for (int i = 0; i < each; ++i) {
+        if (i < kShared)
+            accounts.push_back(loadAccount(next * each + i));
+        accounts.push_back(loadAccount(desk * each + i));
+    }
     return accounts;
 }
 
@@ -554,6 +555,14 @@ TEST(MeetingServer, DesksInParallelThroughARestartCountEveryAccountOnce)
             ++counted[account];
         if (line[0] == 'C' || line[0] == 'A')
             answered.insert(account);
+        // Present before: at one of the two desks that scan the account.
+        if (line[0] == 'A') {
+            const int owner = static_cast<int>(std::stoll(account) - 20000000000LL) / (kAccounts / kDesks);
+            const std::string desk = line.substr(14);
+            EXPECT_TRUE(desk == std::to_string(owner) ||
+                        desk == std::to_string((owner + kDesks - 1) % kDesks))
+                << line;
+        }
     }
     EXPECT_EQ(answered.size(), static_cast<size_t>(kAccounts));
     for (const auto &[account, times] : counted)
