@@ -340,11 +340,13 @@ TEST(MeetingServer, TheSameStepsAgreeWithAFileAndTheCopyLosesNothing)
     const CliRun none = cli({"meeting", "status", empty, "--disc", text(disc)});
     EXPECT_EQ(none.status, 2);
     EXPECT_TRUE(none.err.contains("沒有本程式的股東會")) << none.err.toStdString();
-    const QString withPassword = QString(db).replace("regdisc@", "regdisc:s3cret@");
-    const CliRun password = cli({"meeting", "status", withPassword, "--disc", text(disc)});
-    EXPECT_EQ(password.status, 2);
-    EXPECT_TRUE(password.err.contains("密碼不可寫在網址中")) << password.err.toStdString();
-    EXPECT_FALSE(password.err.contains("s3cret")) << password.err.toStdString();
+    for (const QString &withPassword :
+         {QString(db).replace("regdisc@", "regdisc:s3cret@"), db + "&bogus=1&password=s3cret"}) {
+        const CliRun password = cli({"meeting", "status", withPassword, "--disc", text(disc)});
+        EXPECT_EQ(password.status, 2);
+        EXPECT_TRUE(password.err.contains("密碼不可寫在網址中")) << password.err.toStdString();
+        EXPECT_FALSE(password.err.contains("s3cret")) << password.err.toStdString();
+    }
 }
 
 // Two desks that both saw the account absent: the first counts it, the second is told

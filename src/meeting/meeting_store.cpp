@@ -198,8 +198,10 @@ bool MeetingStore::openServer(Text &error)
     const qsizetype slash = rest.indexOf(u'/');
     QString authority = slash < 0 ? rest : rest.left(slash);
     const QString dbname = slash < 0 ? QString() : decoded(rest.mid(slash + 1));
-    QString user, host = authority, port, service;
+    QString user, host = authority, port, service, unknown;
+    bool passwordGiven = false;
     if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0) {
+        passwordGiven = authority.left(at).contains(u':');
         user = decoded(authority.left(at));
         host = authority.mid(at + 1);
     }
@@ -208,7 +210,6 @@ bool MeetingStore::openServer(Text &error)
         host.truncate(colon);
     }
     host = decoded(host);
-    bool passwordGiven = user.contains(u':');
     for (const QString &pair : query.split(u'&', Qt::SkipEmptyParts)) {
         const QString key = pair.section(u'=', 0, 0), value = decoded(pair.section(u'=', 1));
         if (key == QLatin1String("host"))
@@ -221,16 +222,18 @@ bool MeetingStore::openServer(Text &error)
             service = value;
         else if (key == QLatin1String("password"))
             passwordGiven = true;
-        else {
-            error = where() + u"：網址的參數 " + key.toStdU16String() +
-                    u" 無法使用（可用 host、port、user、service）";
-            return false;
-        }
+        else if (unknown.isEmpty())
+            unknown = key;
     }
     if (passwordGiven) {
         // Never kept with the meeting's name nor shown: libpq finds it itself.
         path_ = QStringLiteral("postgresql://%1/%2").arg(host, dbname).toStdString();
         error = where() + u"：密碼不可寫在網址中，請放在 .pgpass 密碼檔或 PGSERVICE 服務檔";
+        return false;
+    }
+    if (!unknown.isEmpty()) {
+        error = where() + u"：網址的參數 " + unknown.toStdU16String() +
+                u" 無法使用（可用 host、port、user、service）";
         return false;
     }
     bool portOk = true;
