@@ -139,8 +139,9 @@ constexpr Command kCommands[] = {
      "0  done: the check-in, undo or list counted, the totals shown\n"
      "1  refused at the desk: the account checked in before, not on the\n"
      "   register, or an undo without a reason (the reason on standard error)\n"
-     "2  the register or the meeting file could not be read or written (nothing\n"
-     "   was recorded), the meeting belongs to another disc, or a usage error"},
+     "2  the register or the meeting file or database could not be read or\n"
+     "   written (nothing was recorded), the meeting belongs to another disc, a\n"
+     "   copy's target holds a meeting already, or a usage error"},
 };
 
 }  // namespace
