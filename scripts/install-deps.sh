@@ -8,6 +8,7 @@ packages=(
   libicu-dev
   qt6-base-dev libgl-dev
   libqt6sql6-sqlite  # the meeting file (Qt SQL)
+  libqt6sql6-psql postgresql  # the meeting on a PostgreSQL server, and the throw-away server of its tests
   qt6-charts-dev libqt6opengl6-dev  # Qt Charts; its CMake package needs Qt OpenGL's
   libgtest-dev
   libbenchmark-dev libsqlite3-dev sqlite3 time

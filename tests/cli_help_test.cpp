@@ -125,7 +125,7 @@ TEST(CliHelp, TheExamplesRun)
         if (line.startsWith("    $ regdisc-cli "))
             examples
                 << line.mid(18).replace("/media/cdrom", "disc").replace("/media/closing-2024-06", "before");
-    EXPECT_EQ(examples.size(), std::size(kCommands) + 2);  // the meeting's example is three lines
+    EXPECT_EQ(examples.size(), std::size(kCommands) + 3);  // the meeting's example is four lines
     for (const QString &example : examples) {
         QProcess shell;
         shell.setWorkingDirectory(folder);
@@ -134,7 +134,7 @@ TEST(CliHelp, TheExamplesRun)
         EXPECT_EQ(run.status, 0) << example.toStdString() << "\n" << run.err.toStdString();
     }
     for (const char *written : {"sample-disc/stkidx/security.txt", "result.xlsx", "registers.sqlite",
-                                "movement.xlsx", "agm-2026.meeting"})
+                                "movement.xlsx", "agm-2026.meeting", "agm-2026-copy.meeting"})
         EXPECT_TRUE(QFile::exists(folder + "/" + written)) << written;
 
     // The holder example finds its holder on the disc the sample example writes: four
@@ -261,4 +261,13 @@ TEST(CliHelp, TheHelpSaysHowFilesAreWritten)
     EXPECT_TRUE(all.contains("Ctrl-C, SIGTERM or SIGHUP")) << all.toStdString();
     EXPECT_TRUE(all.contains("--decimal-flag <Y|N>")) << all.toStdString();
     EXPECT_EQ(all.count("\n  Exit status:\n    0  "), static_cast<int>(std::size(kCommands)));
+}
+
+// A meeting on a database server is named by its URL where a meeting file goes.
+TEST(CliHelp, TheMeetingNamesTheServerForm)
+{
+    const CliRun run = cli({"meeting", "--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.contains("postgresql://[user@]host[:port]/dbname")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("copy")) << run.out.toStdString();
 }

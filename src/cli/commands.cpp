@@ -124,7 +124,8 @@ constexpr Command kCommands[] = {
      "   file is left), or a folder, disc-information or usage error",
      nullptr, true},
     {"meeting",
-     "new|checkin|undo|import-evotes|status|report MEETING [LIST] [--disc FOLDER] [--name NAME] [--date "
+     "new|checkin|undo|import-evotes|status|report|copy MEETING [LIST | TO] [--disc FOLDER] [--name NAME] "
+     "[--date "
      "DATE] "
      "[--kind KIND] [--no-vote ACCOUNT]... [--exempt-proxy ID]... [--account ACCOUNT | --id ID] "
      "[--proxy-name NAME --proxy-id ID] [--reason TEXT] [--desk DESK] [--operator NAME] [--column NAME] "
@@ -133,12 +134,14 @@ constexpr Command kCommands[] = {
      runMeeting,
      "meeting new agm-2026.meeting --disc /media/cdrom --no-vote 91060000149\n"
      "meeting checkin agm-2026.meeting --account 91030000002 --json\n"
-     "meeting status agm-2026.meeting",
+     "meeting status agm-2026.meeting\n"
+     "meeting copy agm-2026.meeting agm-2026-copy.meeting",
      "0  done: the check-in, undo or list counted, the totals shown\n"
      "1  refused at the desk: the account checked in before, not on the\n"
      "   register, or an undo without a reason (the reason on standard error)\n"
-     "2  the register or the meeting file could not be read or written (nothing\n"
-     "   was recorded), the meeting belongs to another disc, or a usage error"},
+     "2  the register or the meeting file or database could not be read or\n"
+     "   written (nothing was recorded), the meeting belongs to another disc, a\n"
+     "   copy's target holds a meeting already, or a usage error"},
 };
 
 }  // namespace

@@ -10,6 +10,10 @@
 #include <QCommandLineParser>
 #include <QJsonArray>
 
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
 namespace regdisc::cli {
 
 namespace {
@@ -183,7 +187,8 @@ int runNew(const QCommandLineParser &parser, const std::filesystem::path &file, 
                        {"sharesWithoutVote", sharesJson(b.sharesWithoutVote, b.unitsPerShare)},
                        {"totals", totalsJson(meeting->state().totals(), b.unitsPerShare)}});
     } else {
-        printTextLine(u"股東會檔案已建立：" + file.u16string());
+        printTextLine((MeetingStore::isServer(file) ? u"股東會已建立於資料庫：" : u"股東會檔案已建立：") +
+                      file.u16string());
         printTextLine(u"股東名冊：" + formatCount(b.records) + u" 筆，共 " +
                       sharesText(b.registerTotal, b.unitsPerShare) + u" 股；無表決權 " +
                       sharesText(b.sharesWithoutVote, b.unitsPerShare) + u" 股");
@@ -192,13 +197,57 @@ int runNew(const QCommandLineParser &parser, const std::filesystem::path &file, 
     return kSuccess;
 }
 
+// The password of a server's role, typed at the terminal without echo, when libpq finds
+// none; nothing when the program does not run at a terminal.
+std::optional<QString> passwordFromTerminal(const Text &where)
+{
+    if (!isatty(STDIN_FILENO))
+        return std::nullopt;
+    std::fputs(qs(u"資料庫密碼（" + where + u"）：").toUtf8().constData(), stderr);
+    std::fflush(stderr);
+    termios before{};
+    const bool quiet = tcgetattr(STDIN_FILENO, &before) == 0;
+    if (quiet) {
+        termios silent = before;
+        silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    }
+    std::string line;
+    for (int c; (c = std::fgetc(stdin)) != EOF && c != '\n';)
+        line.push_back(static_cast<char>(c));
+    if (quiet)
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &before);
+    std::fputs("\n", stderr);
+    if (line.empty())
+        return std::nullopt;
+    return QString::fromUtf8(line);
+}
+
+// A meeting from a file to a server or back, every event with it.
+int runCopy(const std::filesystem::path &from, const std::filesystem::path &to, bool json)
+{
+    Text error;
+    std::int64_t events = 0;
+    if (!Meeting::copy(from, to, events, error)) {
+        StderrMessages().show({MessageKind::Plain, error});
+        return kSetupError;
+    }
+    if (json)
+        printJsonLine(
+            {{"meeting", QString::fromStdString(to.string())}, {"events", static_cast<qint64>(events)}});
+    else
+        printTextLine(u"股東會已複製到 " + to.u16string() + u"：" + formatCount(events) + u" 筆紀錄");
+    return kSuccess;
+}
+
 }  // namespace
 
 int runMeeting(const QStringList &args)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument("action", "new, checkin, undo, import-evotes, status or report");
-    parser.addPositionalArgument("meeting", "the meeting file");
+    parser.addPositionalArgument("action", "new, checkin, undo, import-evotes, status, report or copy");
+    parser.addPositionalArgument(
+        "meeting", "the meeting file, or postgresql://[user@]host[:port]/dbname for a meeting on a server");
     parser.addOptions({
         {"disc", "the disc folder (new; elsewhere: instead of the folder it was prepared from)", "FOLDER"},
         {"name", "the meeting's name (new)", "NAME"},
@@ -223,11 +272,14 @@ int runMeeting(const QStringList &args)
     const QStringList positional = parser.positionalArguments();
     if (positional.size() < 3)
         return usageOf(args);
+    MeetingStore::setPasswordPrompt(passwordFromTerminal);
     const QString action = positional.at(1);
     const std::filesystem::path file = pathArgument(positional.at(2));
     const bool json = parser.isSet("json");
     if (action == "new")
         return positional.size() == 3 ? runNew(parser, file, json) : usageOf(args);
+    if (action == "copy")
+        return positional.size() == 4 ? runCopy(file, pathArgument(positional.at(3)), json) : usageOf(args);
 
     const bool importing = action == "import-evotes";
     if (positional.size() != (importing ? 4 : 3))

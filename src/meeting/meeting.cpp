@@ -112,6 +112,13 @@ std::unique_ptr<Meeting> Meeting::create(const std::filesystem::path &file, cons
         binding.sharesWithoutVote += accountOf(found).shares;
     }
     binding.fingerprint = votes.fingerprint();
+    if (MeetingStore::isServer(file)) {
+        // On a server the meeting appears whole at the commit of its one transaction.
+        MeetingStore store;
+        if (!store.openFile(file, true, error) || !store.create(settings, binding, error))
+            return nullptr;
+        return open(file, disc, error);
+    }
     try {
         OutputOptions options;
         options.replace = false;  // a meeting is never replaced
@@ -128,6 +135,42 @@ std::unique_ptr<Meeting> Meeting::create(const std::filesystem::path &file, cons
         return nullptr;
     }
     return open(file, disc, error);
+}
+
+bool Meeting::copy(const std::filesystem::path &from, const std::filesystem::path &to, std::int64_t &events,
+                   Text &error)
+{
+    MeetingStore source;
+    MeetingSettings settings;
+    DiscBinding binding;
+    std::vector<Event> all;
+    if (!source.openFile(from, false, error) || !source.read(settings, binding, error) ||
+        !source.eventsAfter(0, all, error))
+        return false;
+    source.close();
+    events = static_cast<std::int64_t>(all.size());
+    if (MeetingStore::isServer(to)) {
+        MeetingStore target;
+        return target.openFile(to, true, error) && target.create(settings, binding, error, all);
+    }
+    try {
+        OutputOptions options;
+        options.replace = false;  // a meeting is never replaced
+        if (!MeetingStore::isServer(from))
+            options.inputs = {from};
+        OutputFile out(to, options);
+        {
+            MeetingStore target;
+            if (!target.openFile(out.temporaryPath(), true, error) ||
+                !target.create(settings, binding, error, all))
+                return false;
+        }
+        out.commit();
+    } catch (const OutputError &e) {
+        error = fromUtf8(e.what());
+        return false;
+    }
+    return true;
 }
 
 bool Meeting::discFolderOf(const std::filesystem::path &file, Text &folder, Text &error)
@@ -152,8 +195,8 @@ std::unique_ptr<Meeting> Meeting::open(const std::filesystem::path &file, const 
     const Text thisDisc = disc.info().baseName + u" " + Text(trimEnd(disc.info().securityName)) +
                           u" 資料日期 " + disc.info().dataDate;
     if (b.issuer != disc.info().baseName || b.dataDate != disc.info().dataDate) {
-        error = u"股東會檔案 " + file.u16string() + u" 是 " + meetingDisc + u" 的光碟所準備；" +
-                disc.folderText() + u" 是 " + thisDisc + u" 的光碟，不能用於這次股東會";
+        error = meeting->store_.where() + u" 是 " + meetingDisc + u" 的光碟所準備；" + disc.folderText() +
+                u" 是 " + thisDisc + u" 的光碟，不能用於這次股東會";
         return nullptr;
     }
     if (!meeting->register_.usable()) {
@@ -161,8 +204,8 @@ std::unique_ptr<Meeting> Meeting::open(const std::filesystem::path &file, const 
         return nullptr;
     }
     if (meeting->register_.fingerprint() != b.fingerprint) {
-        error = u"股東會檔案 " + file.u16string() + u" 是 " + meetingDisc + u" 的光碟所準備；" +
-                disc.folderText() + u" 的股東名冊與當時不同，不能用於這次股東會";
+        error = meeting->store_.where() + u" 是 " + meetingDisc + u" 的光碟所準備；" + disc.folderText() +
+                u" 的股東名冊與當時不同，不能用於這次股東會";
         return nullptr;
     }
     if (!meeting->load(error))
@@ -182,7 +225,7 @@ bool Meeting::load(Text &error)
     if (!refresh(error))
         return false;
     if (!(state_->recount() == state_->totals())) {
-        error = u"股東會檔案 " + store_.path().u16string() + u"：重新計算的出席股數與紀錄不符";
+        error = store_.where() + u"：重新計算的出席股數與紀錄不符";
         return false;
     }
     return true;
@@ -195,8 +238,8 @@ bool Meeting::refresh(Text &error)
         return false;
     for (const Event &e : events) {
         if (const std::optional<Text> refusal = state_->refusal(e)) {
-            error = u"股東會檔案 " + store_.path().u16string() + u"：第 " + formatCount(e.seq) +
-                    u" 筆紀錄與先前的紀錄矛盾（" + *refusal + u"）";
+            error = store_.where() + u"：第 " + formatCount(e.seq) + u" 筆紀錄與先前的紀錄矛盾（" + *refusal +
+                    u"）";
             return false;
         }
         state_->apply(e);

@@ -49,6 +49,11 @@ public:
     // appears only when whole; an existing file is never replaced. Throws WorkCancelled.
     static std::unique_ptr<Meeting> create(const std::filesystem::path &file, const Disc &disc,
                                            const MeetingSettings &settings, Progress &progress, Text &error);
+    // Copies a meeting, file or server, to a new file or an empty database: its settings,
+    // lists and every event with its seq; `events` says how many. A file appears only
+    // when whole and is never replaced; a database that holds a meeting is refused.
+    static bool copy(const std::filesystem::path &from, const std::filesystem::path &to, std::int64_t &events,
+                     Text &error);
     // The folder of the disc a meeting was prepared from; false with `error` when the file
     // cannot be read.
     static bool discFolderOf(const std::filesystem::path &file, Text &folder, Text &error);

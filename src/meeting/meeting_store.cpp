@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QVariant>
 
 #include <atomic>
@@ -61,6 +62,29 @@ const char *const kSchema[] = {
     "proxy_id TEXT NOT NULL, reason TEXT NOT NULL, undoes BIGINT NOT NULL)",
 };
 
+// What differs on a database server, all in one place: seq is given by the program in
+// both (one more than the last, under the write lock), the primary key keeps two desks
+// from taking one; the write lock is the events table's, taken at the start.
+QString dialect(const char *statement, bool server)
+{
+    QString sql = QString::fromLatin1(statement);
+    if (server)
+        sql.replace(QLatin1String("seq INTEGER PRIMARY KEY"), QLatin1String("seq BIGINT PRIMARY KEY"));
+    return sql;
+}
+const char *const kBeginWrite = "BEGIN IMMEDIATE";
+const char *const kBeginWriteOnServer[] = {"BEGIN", "LOCK TABLE events IN SHARE ROW EXCLUSIVE MODE"};
+
+MeetingStore::PasswordPrompt &passwordPrompt()
+{
+    static MeetingStore::PasswordPrompt prompt;
+    return prompt;
+}
+
+constexpr const char *kInsertEvent =
+    "INSERT INTO events (seq, at, desk, operator, kind, account, name, holder_id, shares, by_proxy, "
+    "proxy_name, proxy_id, reason, undoes) VALUES (%1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
 }  // namespace
 
 MeetingStore::MeetingStore()
@@ -85,8 +109,40 @@ void MeetingStore::close()
     QSqlDatabase::removeDatabase(connection_);
 }
 
+Text MeetingStore::where() const
+{
+    return (server_ ? u"股東會資料庫 " : u"股東會檔案 ") + path_.u16string();
+}
+
+void MeetingStore::setPasswordPrompt(PasswordPrompt prompt)
+{
+    passwordPrompt() = std::move(prompt);
+}
+
+bool MeetingStore::isServer(const std::filesystem::path &location)
+{
+    const std::string s = location.string();
+    return s.rfind("postgresql://", 0) == 0 || s.rfind("postgres://", 0) == 0;
+}
+
 Text MeetingStore::failure(const QSqlError &e) const
 {
+    if (server_) {
+        // PostgreSQL's SQLSTATE codes.
+        const QString code = e.nativeErrorCode();
+        const Text detail = e.text().simplified().toStdU16String();
+        Text reason;
+        if (code == QLatin1String("42P07"))
+            reason = u"已有一場股東會，不會取代";
+        else if (code.startsWith(QLatin1String("28")) || detail.find(u"password") != Text::npos)
+            reason = u"無法登入（" + detail + u"；密碼請放在 .pgpass 密碼檔或 PGSERVICE 服務檔）";
+        else if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")) ||
+                 e.type() == QSqlError::ConnectionError || code.isEmpty())
+            reason = u"無法連線到資料庫伺服器（" + detail + u"）";
+        else
+            reason = u"讀寫錯誤（" + detail + u"）";
+        return where() + u"：" + reason;
+    }
     // SQLite's result codes (the primary code in the low byte of an extended one).
     const int code = e.nativeErrorCode().toInt() & 0xFF;
     Text reason;
@@ -112,21 +168,129 @@ Text MeetingStore::failure(const QSqlError &e) const
     default:
         reason = u"讀寫錯誤（" + e.text().toStdU16String() + u"）";
     }
-    return u"股東會檔案 " + path_.u16string() + u"：" + reason;
+    return where() + u"：" + reason;
 }
 
 bool MeetingStore::exec(const QString &sql, Text &error)
 {
-    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    const QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (!db.isOpen()) {  // a connection to a server that could not be made again
+        error = failure(db.lastError());
+        return false;
+    }
+    QSqlQuery query(db);
     if (query.exec(sql))
         return true;
     error = failure(query.lastError());
     return false;
 }
 
+bool MeetingStore::openServer(Text &error)
+{
+    // postgresql://[user@]host[:port]/dbname[?host=/socket/folder][&port=N][&service=NAME]
+    const QString url = QString::fromStdString(path_.string());
+    QString rest = url.mid(url.indexOf(QLatin1String("://")) + 3), query;
+    if (const qsizetype mark = rest.indexOf(u'?'); mark >= 0) {
+        query = rest.mid(mark + 1);
+        rest.truncate(mark);
+    }
+    const auto decoded = [](const QString &part) { return QUrl::fromPercentEncoding(part.toUtf8()); };
+    const qsizetype slash = rest.indexOf(u'/');
+    QString authority = slash < 0 ? rest : rest.left(slash);
+    const QString dbname = slash < 0 ? QString() : decoded(rest.mid(slash + 1));
+    QString user, host = authority, port, service, unknown;
+    bool passwordGiven = false;
+    if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0) {
+        passwordGiven = authority.left(at).contains(u':');
+        user = decoded(authority.left(at));
+        host = authority.mid(at + 1);
+    }
+    if (const qsizetype colon = host.lastIndexOf(u':'); colon >= 0 && !host.endsWith(u']')) {
+        port = host.mid(colon + 1);
+        host.truncate(colon);
+    }
+    host = decoded(host);
+    for (const QString &pair : query.split(u'&', Qt::SkipEmptyParts)) {
+        const QString key = pair.section(u'=', 0, 0), value = decoded(pair.section(u'=', 1));
+        if (key == QLatin1String("host"))
+            host = value;
+        else if (key == QLatin1String("port"))
+            port = value;
+        else if (key == QLatin1String("user"))
+            user = value;
+        else if (key == QLatin1String("service"))
+            service = value;
+        else if (key == QLatin1String("password"))
+            passwordGiven = true;
+        else if (unknown.isEmpty())
+            unknown = key;
+    }
+    if (passwordGiven) {
+        // Never kept with the meeting's name nor shown: libpq finds it itself.
+        path_ = QStringLiteral("postgresql://%1/%2").arg(host, dbname).toStdString();
+        error = where() + u"：密碼不可寫在網址中，請放在 .pgpass 密碼檔或 PGSERVICE 服務檔";
+        return false;
+    }
+    if (!unknown.isEmpty()) {
+        error = where() + u"：網址的參數 " + unknown.toStdU16String() +
+                u" 無法使用（可用 host、port、user、service）";
+        return false;
+    }
+    bool portOk = true;
+    const int portNumber = port.isEmpty() ? -1 : port.toInt(&portOk);
+    if ((dbname.isEmpty() && service.isEmpty()) || !portOk || service.contains(u' ')) {
+        error = where() + u"：網址應為 postgresql://[使用者@]主機[:連接埠]/資料庫";
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection_);
+    if (!db.isValid()) {
+        error = u"無法使用 PostgreSQL（缺少 Qt 的 PostgreSQL 驅動程式）";
+        return false;
+    }
+    db.setDatabaseName(dbname);
+    if (!host.isEmpty())
+        db.setHostName(host);
+    if (portNumber > 0)
+        db.setPort(portNumber);
+    if (!user.isEmpty())
+        db.setUserName(user);
+    db.setConnectOptions(QStringLiteral("connect_timeout=5;application_name=regdisc") +
+                         (service.isEmpty() ? QString() : QStringLiteral(";service=") + service));
+    if (!db.open()) {
+        const PasswordPrompt &prompt = passwordPrompt();
+        std::optional<QString> password;
+        if (!prompt || !db.lastError().text().contains(QLatin1String("no password supplied")) ||
+            !(password = prompt(where()))) {
+            error = failure(db.lastError());
+            return false;
+        }
+        db.setPassword(*password);
+        if (!db.open()) {
+            error = failure(db.lastError());
+            return false;
+        }
+    }
+    // The messages come in the server's own words where they are shown; the notices of
+    // a table that exists or a transaction that is not there are not wanted.
+    return exec(QStringLiteral("SET client_min_messages = error"), error);
+}
+
+bool MeetingStore::reconnect(Text &error)
+{
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    db.close();
+    if (db.open())
+        return true;
+    error = failure(db.lastError());
+    return false;
+}
+
 bool MeetingStore::openFile(const std::filesystem::path &path, bool creating, Text &error)
 {
     path_ = path;
+    server_ = isServer(path);
+    if (server_)
+        return openServer(error);
     std::error_code ec;
     if (!creating && !std::filesystem::is_regular_file(path, ec)) {
         error = u"股東會檔案 " + path.u16string() + u" 不存在";
@@ -149,12 +313,14 @@ bool MeetingStore::openFile(const std::filesystem::path &path, bool creating, Te
            exec(QStringLiteral("PRAGMA synchronous=FULL"), error);
 }
 
-bool MeetingStore::create(const MeetingSettings &settings, const DiscBinding &binding, Text &error)
+bool MeetingStore::create(const MeetingSettings &settings, const DiscBinding &binding, Text &error,
+                          const std::vector<Event> &events)
 {
-    if (!beginWrite(error))
+    // On a server the events table to lock is made in this transaction.
+    if (!exec(QString::fromLatin1(server_ ? "BEGIN" : kBeginWrite), error))
         return false;
     for (const char *statement : kSchema)
-        if (!exec(QString::fromLatin1(statement), error)) {
+        if (!exec(dialect(statement, server_), error)) {
             rollback();
             return false;
         }
@@ -202,6 +368,13 @@ bool MeetingStore::create(const MeetingSettings &settings, const DiscBinding &bi
         rollback();
         return false;
     }
+    for (const Event &e : events) {
+        Event copy = e;
+        if (!this->insert(copy, true, error)) {
+            rollback();
+            return false;
+        }
+    }
     return commit(error);
 }
 
@@ -209,9 +382,12 @@ bool MeetingStore::read(MeetingSettings &settings, DiscBinding &binding, Text &e
 {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery query(db);
-    const Text notAMeeting = u"股東會檔案 " + path_.u16string() + u"：不是本程式的股東會檔案";
+    const Text notAMeeting = where() + (server_ ? u"：沒有本程式的股東會（請先以 meeting new 建立）"
+                                                : u"：不是本程式的股東會檔案");
     if (!query.exec(QStringLiteral("SELECT name, value FROM meeting_settings"))) {
-        error = query.lastError().nativeErrorCode().toInt() == 1 ? notAMeeting : failure(query.lastError());
+        const QString code = query.lastError().nativeErrorCode();
+        const bool noTable = server_ ? code == QLatin1String("42P01") : code.toInt() == 1;
+        error = noTable ? notAMeeting : failure(query.lastError());
         return false;
     }
     std::map<QString, QString> values;
@@ -252,26 +428,46 @@ bool MeetingStore::read(MeetingSettings &settings, DiscBinding &binding, Text &e
 
 bool MeetingStore::beginWrite(Text &error)
 {
-    // IMMEDIATE: the write lock at once, so that what is read next stays true until commit.
-    return exec(QStringLiteral("BEGIN IMMEDIATE"), error);
+    // The write lock at once, so that what is read next stays true until commit.
+    if (!server_) {
+        inWrite_ = exec(QString::fromLatin1(kBeginWrite), error);
+        return inWrite_;
+    }
+    // A connection the server dropped (a restart) is made again here, where nothing is
+    // pending; what fails after is not stored and said so.
+    if (!QSqlDatabase::database(connection_, false).isOpen() && !reconnect(error))
+        return false;
+    if (!exec(QString::fromLatin1(kBeginWriteOnServer[0]), error) &&
+        (!reconnect(error) || !exec(QString::fromLatin1(kBeginWriteOnServer[0]), error)))
+        return false;
+    inWrite_ = true;
+    if (exec(QString::fromLatin1(kBeginWriteOnServer[1]), error))
+        return true;
+    rollback();
+    return false;
 }
 
 bool MeetingStore::commit(Text &error)
 {
-    if (exec(QStringLiteral("COMMIT"), error))
+    if (exec(QStringLiteral("COMMIT"), error)) {
+        inWrite_ = false;
         return true;
+    }
     rollback();
     return false;
 }
 
 void MeetingStore::rollback()
 {
+    inWrite_ = false;
     Text ignored;
     exec(QStringLiteral("ROLLBACK"), ignored);
 }
 
 bool MeetingStore::eventsAfter(std::int64_t seq, std::vector<Event> &events, Text &error)
 {
+    if (server_ && !inWrite_ && !QSqlDatabase::database(connection_, false).isOpen() && !reconnect(error))
+        return false;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.setForwardOnly(true);
     query.prepare(QStringLiteral(
@@ -280,7 +476,19 @@ bool MeetingStore::eventsAfter(std::int64_t seq, std::vector<Event> &events, Tex
     query.bindValue(0, static_cast<qlonglong>(seq));
     if (!query.exec()) {
         error = failure(query.lastError());
-        return false;
+        // Outside a write, a connection the server dropped is made again once.
+        if (!server_ || inWrite_ || !reconnect(error))
+            return false;
+        query = QSqlQuery(QSqlDatabase::database(connection_, false));
+        query.setForwardOnly(true);
+        query.prepare(QStringLiteral(
+            "SELECT seq, at, desk, operator, kind, account, name, holder_id, shares, by_proxy, proxy_name, "
+            "proxy_id, reason, undoes FROM events WHERE seq > ? ORDER BY seq"));
+        query.bindValue(0, static_cast<qlonglong>(seq));
+        if (!query.exec()) {
+            error = failure(query.lastError());
+            return false;
+        }
     }
     while (query.next()) {
         Event e;
@@ -290,8 +498,7 @@ bool MeetingStore::eventsAfter(std::int64_t seq, std::vector<Event> &events, Tex
         e.operatorName = t(query.value(3));
         const std::optional<EventKind> kind = kindOf(query.value(4).toString());
         if (!kind) {
-            error = u"股東會檔案 " + path_.u16string() + u"：第 " + QString::number(e.seq).toStdU16String() +
-                    u" 筆紀錄無法辨識";
+            error = where() + u"：第 " + QString::number(e.seq).toStdU16String() + u" 筆紀錄無法辨識";
             return false;
         }
         e.kind = *kind;
@@ -311,11 +518,15 @@ bool MeetingStore::eventsAfter(std::int64_t seq, std::vector<Event> &events, Tex
 
 bool MeetingStore::append(Event &event, Text &error)
 {
+    return insert(event, false, error);
+}
+
+bool MeetingStore::insert(Event &event, bool keepSeq, Text &error)
+{
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    query.prepare(QStringLiteral(
-        "INSERT INTO events (seq, at, desk, operator, kind, account, name, holder_id, shares, by_proxy, "
-        "proxy_name, proxy_id, reason, undoes) VALUES ((SELECT COALESCE(MAX(seq), 0) + 1 FROM events), "
-        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    query.prepare(QString::fromLatin1(kInsertEvent)
+                      .arg(keepSeq ? QString::number(event.seq)
+                                   : QStringLiteral("(SELECT COALESCE(MAX(seq), 0) + 1 FROM events)")));
     const QVariant values[] = {q(event.at),
                                q(event.desk),
                                q(event.operatorName),
@@ -335,6 +546,8 @@ bool MeetingStore::append(Event &event, Text &error)
         error = failure(query.lastError());
         return false;
     }
+    if (keepSeq)
+        return true;
     QSqlQuery last(QSqlDatabase::database(connection_, false));
     if (!last.exec(QStringLiteral("SELECT MAX(seq) FROM events")) || !last.next()) {
         error = failure(last.lastError());
@@ -346,6 +559,8 @@ bool MeetingStore::append(Event &event, Text &error)
 
 bool MeetingStore::integrityOk(Text &error)
 {
+    if (server_)
+        return true;  // the server keeps its own
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     if (!query.exec(QStringLiteral("PRAGMA integrity_check")) || !query.next()) {
         error = failure(query.lastError());
@@ -354,7 +569,7 @@ bool MeetingStore::integrityOk(Text &error)
     const QString verdict = query.value(0).toString();
     if (verdict == QLatin1String("ok"))
         return true;
-    error = u"股東會檔案 " + path_.u16string() + u"：完整性檢查未通過（" + verdict.toStdU16String() + u"）";
+    error = where() + u"：完整性檢查未通過（" + verdict.toStdU16String() + u"）";
     return false;
 }
 

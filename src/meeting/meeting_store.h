@@ -14,6 +14,8 @@ class QSqlError;
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace regdisc::meeting {
@@ -47,11 +49,15 @@ public:
     MeetingStore(const MeetingStore &) = delete;
     MeetingStore &operator=(const MeetingStore &) = delete;
 
-    // Opens the SQLite file (which must exist unless `creating`), waiting a while for
-    // another program that holds it; false with `error`.
+    // Opens the meeting at `path`: an SQLite file (which must exist unless `creating`),
+    // waiting a while for another program that holds it, or a PostgreSQL database named by
+    // a URL (see isServer()); false with `error`.
     bool openFile(const std::filesystem::path &path, bool creating, Text &error);
-    // Creates the schema and writes the settings and the binding in one transaction.
-    bool create(const MeetingSettings &settings, const DiscBinding &binding, Text &error);
+    // Creates the schema and writes the settings, the binding and `events` (with their
+    // seq, as a copy keeps them) in one transaction; a database that holds a meeting
+    // already is refused.
+    bool create(const MeetingSettings &settings, const DiscBinding &binding, Text &error,
+                const std::vector<Event> &events = {});
     // Reads them back; false (with `error`) when the file is no meeting of this program.
     bool read(MeetingSettings &settings, DiscBinding &binding, Text &error);
     // Ends the use of the file: the write-ahead log folded into it.
@@ -71,13 +77,28 @@ public:
     bool integrityOk(Text &error);
 
     const std::filesystem::path &path() const { return path_; }
+    // "股東會檔案 PATH" or "股東會資料庫 URL": the meeting as messages name it.
+    Text where() const;
+    // Whether the meeting is on a database server: a location postgresql://[user@]host[:port]/dbname,
+    // with ?host=/socket/folder for a server on this machine's local socket.
+    static bool isServer(const std::filesystem::path &location);
+    // Asks for the password of the server's role when libpq finds none (no password file
+    // entry, no service): kept for the connection only, never written nor shown.
+    using PasswordPrompt = std::function<std::optional<QString>(const Text &where)>;
+    static void setPasswordPrompt(PasswordPrompt prompt);
 
 private:
+    bool openServer(Text &error);
+    bool reconnect(Text &error);
+    // Inserts an event: with its own seq, or the next one.
+    bool insert(Event &event, bool keepSeq, Text &error);
     bool exec(const QString &sql, Text &error);
     Text failure(const QSqlError &e) const;
 
     QString connection_;
     std::filesystem::path path_;
+    bool server_ = false;
+    bool inWrite_ = false;
 };
 
 }  // namespace regdisc::meeting
