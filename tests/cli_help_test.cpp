@@ -34,7 +34,7 @@ const struct {
     {"compare", {"--top", "--percent", "--show-id", "--json", "--csv", "--xlsx", "--force"}},
     {"meeting",
      {"--disc", "--no-vote", "--exempt-proxy", "--account", "--id", "--proxy-name", "--proxy-id", "--reason",
-      "--json"}},
+      "--out", "--force", "--json"}},
 };
 
 bool namesOption(const QString &help, const QString &option)
@@ -125,7 +125,7 @@ TEST(CliHelp, TheExamplesRun)
         if (line.startsWith("    $ regdisc-cli "))
             examples
                 << line.mid(18).replace("/media/cdrom", "disc").replace("/media/closing-2024-06", "before");
-    EXPECT_EQ(examples.size(), std::size(kCommands) + 2);  // the meeting's example is three lines
+    EXPECT_EQ(examples.size(), std::size(kCommands) + 3);  // the meeting's example is four lines
     for (const QString &example : examples) {
         QProcess shell;
         shell.setWorkingDirectory(folder);
