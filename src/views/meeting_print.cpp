@@ -156,7 +156,7 @@ bool paintAddressLabels(const std::vector<MailHolder> &holders, QPagedPaintDevic
         text(qs(m.postcode), printFont(11, true), false);
         text(qs(m.address), printFont(9), true);
         y += mm(device, 1);
-        text(qs(m.name) + QStringLiteral(" 君 收"), printFont(11), true);
+        text(qs(m.name) + QStringLiteral(" 台啟"), printFont(11), true);
         text(QStringLiteral("帳號 ") + qs(m.account), printFont(7), false);
     }
     return painter.end();

@@ -220,6 +220,7 @@ MeetingWindow::MeetingWindow(MainMenuWindow &menu)
     printRow->addWidget(print_);
     printRow->addWidget(pdf_);
     printRow->addSpacing(20);
+    printRow->addWidget(new QLabel(QStringLiteral("寄發："), this));
     printRow->addWidget(cards_);
     printRow->addWidget(labels_);
     printRow->addStretch();
