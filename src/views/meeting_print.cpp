@@ -70,7 +70,8 @@ bool paintCode128(QPainter &painter, const QRectF &area, const QString &data, QS
 }  // namespace
 
 bool paintAttendanceCards(const CardHeading &heading, const std::vector<MailHolder> &holders,
-                          std::int64_t unitsPerShare, QPagedPaintDevice &device, QString &error)
+                          std::int64_t unitsPerShare, QPagedPaintDevice &device, QString &error,
+                          Progress &progress)
 {
     QPainter painter;
     if (!painter.begin(&device)) {
@@ -83,8 +84,12 @@ bool paintAttendanceCards(const CardHeading &heading, const std::vector<MailHold
     const qreal pad = mm(device, 4);
     for (size_t i = 0; i < holders.size(); ++i) {
         const int slot = static_cast<int>(i % (kColumns * kRows));
-        if (slot == 0 && i > 0)
+        if (slot == 0 && i > 0) {
+            if (progress.cancelled())
+                throw WorkCancelled();
+            progress.step(static_cast<std::int64_t>(i));
             device.newPage();
+        }
         const MailHolder &h = holders[i];
         const QRectF card(cardWidth * (slot % kColumns), cardHeight * (slot / kColumns), cardWidth,
                           cardHeight);
@@ -129,7 +134,7 @@ std::vector<MailHolder> byPostcode(std::vector<MailHolder> holders)
     return holders;
 }
 
-bool paintAddressLabels(const std::vector<MailHolder> &holders, QPagedPaintDevice &device)
+bool paintAddressLabels(const std::vector<MailHolder> &holders, QPagedPaintDevice &device, Progress &progress)
 {
     QPainter painter;
     if (!painter.begin(&device))
@@ -140,8 +145,12 @@ bool paintAddressLabels(const std::vector<MailHolder> &holders, QPagedPaintDevic
     const qreal pad = mm(device, 3);
     for (size_t i = 0; i < holders.size(); ++i) {
         const int slot = static_cast<int>(i % (kColumns * kRows));
-        if (slot == 0 && i > 0)
+        if (slot == 0 && i > 0) {
+            if (progress.cancelled())
+                throw WorkCancelled();
+            progress.step(static_cast<std::int64_t>(i));
             device.newPage();
+        }
         const MailHolder &m = holders[i];
         const QRectF label(w * (slot % kColumns), h * (slot / kColumns), w, h);
         const QRectF inner = label.adjusted(pad, pad, -pad, -pad);

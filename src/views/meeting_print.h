@@ -21,14 +21,17 @@ struct CardHeading {
 };
 
 // The cards in the order given, eight to a page; false when the device cannot be painted
-// on or a barcode cannot be made (`error` says which).
+// on or a barcode cannot be made (`error` says which). `progress` counts the cards and
+// throws WorkCancelled out when cancelled.
 bool paintAttendanceCards(const CardHeading &heading, const std::vector<meeting::MailHolder> &holders,
-                          std::int64_t unitsPerShare, QPagedPaintDevice &device, QString &error);
+                          std::int64_t unitsPerShare, QPagedPaintDevice &device, QString &error,
+                          Progress &progress);
 
 // The holders by postcode (then account), as labels print them.
 std::vector<meeting::MailHolder> byPostcode(std::vector<meeting::MailHolder> holders);
 // One label each in the order given, 3 × 8 to a page.
-bool paintAddressLabels(const std::vector<meeting::MailHolder> &holders, QPagedPaintDevice &device);
+bool paintAddressLabels(const std::vector<meeting::MailHolder> &holders, QPagedPaintDevice &device,
+                        Progress &progress);
 
 // An A4 PDF file painted by `paint` through the safe outputs: written under a temporary
 // name and put in place when whole; false with `error` when it could not be.

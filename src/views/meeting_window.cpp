@@ -638,13 +638,14 @@ void MeetingWindow::writeMailing(bool cards, const QString &pdf, const QString &
             if (!cards)
                 holders = byPostcode(std::move(holders));
             result->count = static_cast<std::int64_t>(holders.size());
-            progress.begin(u"寫入 PDF 檔", 0);
+            progress.begin(u"寫入 PDF 檔", result->count);
             QString failure;
             if (!writePdfFile(
                     pdf, what, true,
                     [&](QPagedPaintDevice &device, QString &why) {
-                        return cards ? paintAttendanceCards(heading, holders, unitsPerShare, device, why)
-                                     : paintAddressLabels(holders, device);
+                        return cards ? paintAttendanceCards(heading, holders, unitsPerShare, device, why,
+                                                            progress)
+                                     : paintAddressLabels(holders, device, progress);
                     },
                     failure))
                 result->error = failure;
