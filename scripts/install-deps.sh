@@ -17,6 +17,8 @@ packages=(
   libxlsxwriter-dev
   python3 python3-openpyxl
   poppler-utils
+  libzint-dev  # the attendance cards' barcodes
+  zbar-tools  # zbarimg: the tests read the printed barcodes back
   xvfb xauth
   xdg-utils
   clang-format

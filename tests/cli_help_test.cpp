@@ -34,7 +34,7 @@ const struct {
     {"compare", {"--top", "--percent", "--show-id", "--json", "--csv", "--xlsx", "--force"}},
     {"meeting",
      {"--disc", "--no-vote", "--exempt-proxy", "--account", "--id", "--proxy-name", "--proxy-id", "--reason",
-      "--json"}},
+      "--out", "--force", "--json"}},
 };
 
 bool namesOption(const QString &help, const QString &option)
@@ -125,7 +125,7 @@ TEST(CliHelp, TheExamplesRun)
         if (line.startsWith("    $ regdisc-cli "))
             examples
                 << line.mid(18).replace("/media/cdrom", "disc").replace("/media/closing-2024-06", "before");
-    EXPECT_EQ(examples.size(), std::size(kCommands) + 3);  // the meeting's example is four lines
+    EXPECT_EQ(examples.size(), std::size(kCommands) + 4);  // the meeting's example is five lines
     for (const QString &example : examples) {
         QProcess shell;
         shell.setWorkingDirectory(folder);
@@ -133,8 +133,9 @@ TEST(CliHelp, TheExamplesRun)
         const CliRun run = finish(shell);
         EXPECT_EQ(run.status, 0) << example.toStdString() << "\n" << run.err.toStdString();
     }
-    for (const char *written : {"sample-disc/stkidx/security.txt", "result.xlsx", "registers.sqlite",
-                                "movement.xlsx", "agm-2026.meeting", "agm-2026-copy.meeting"})
+    for (const char *written :
+         {"sample-disc/stkidx/security.txt", "result.xlsx", "registers.sqlite", "movement.xlsx",
+          "agm-2026.meeting", "agm-2026-copy.meeting", "attendance.xlsx"})
         EXPECT_TRUE(QFile::exists(folder + "/" + written)) << written;
 
     // The holder example finds its holder on the disc the sample example writes: four

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -239,6 +240,92 @@ TEST(Meeting, CheckInsProxiesVotesAndTheQuorum)
     EXPECT_EQ(events[10].toObject()["kind"].toString(), "undo");
     EXPECT_EQ(events[10].toObject()["reason"].toString(), "誤刷");
     EXPECT_EQ(events[1].toObject()["proxyId"].toString(), "P100000001");
+}
+
+// The attendance list and summary through the table writers: every account present with
+// how it attends, and the shares by how they attend against the voting total.
+TEST(Meeting, TheReportsAreWrittenAsTables)
+{
+    MeetingDisc m;
+    writeFileBytes(m.dir.path() / "evotes.csv", "帳號\n10000000004\n");
+    ASSERT_EQ(m.run({"import-evotes", text(m.dir.path() / "evotes.csv")}).status, 0);
+    for (const QStringList &args : {
+             QStringList{"checkin", "--account", "10000000003", "--desk", "2"},
+             QStringList{"checkin", "--account", "10000000007", "--proxy-name", "李代理", "--proxy-id",
+                         "P100000001"},
+             QStringList{"checkin", "--account", "10000000008", "--proxy-name", "李代理", "--proxy-id",
+                         "P100000001"},
+             QStringList{"checkin", "--account", "10000000001"},
+         })
+        ASSERT_EQ(m.run(args).status, 0) << args.join(' ').toStdString();
+
+    const std::filesystem::path out = m.dir.path() / "report.csv";
+    const CliRun r = cli({"meeting", "report", text(m.file), "--out", text(out)});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.lines(), QStringList({"-> " + text(m.dir.path() / "report_attendance.csv"),
+                                      "-> " + text(m.dir.path() / "report_summary.csv")}));
+
+    // Each row without its check-in time, which the clock decides.
+    std::vector<std::string> rows;
+    for (const std::string &row : csvRows(m.dir.path() / "report_attendance.csv")) {
+        QStringList fields = QString::fromStdString(row).split(QChar(0x241f));
+        ASSERT_EQ(fields.size(), 10) << row;
+        if (rows.empty()) {
+            EXPECT_EQ(fields[7], "報到時間");
+        } else if (fields[4] != "電子投票") {
+            const QRegularExpression time("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$");
+            EXPECT_TRUE(time.match(fields[7]).hasMatch()) << row;
+        }
+        fields.removeAt(7);
+        rows.push_back(fields.join('|').toStdString());
+    }
+    const std::vector<std::string> attendance{
+        "帳號|戶名|統一編號|股數|出席方式|代理人|代理人統一編號|報到處|表決權",
+        "10000000001|本公司|12345678|10,000|本人|||1|無",
+        "10000000003|王二|A100000002|300|本人|||2|有",
+        "10000000004|陳三|A100000003|150|電子投票||||有",
+        "10000000007|李六|A100000006|20|代理人|李代理|P100000001|1|有",
+        "10000000008|周七|A100000007|25|代理人|李代理|P100000001|1|有",
+    };
+    EXPECT_EQ(rows, attendance);
+
+    rows.clear();
+    for (const std::string &row : csvRows(m.dir.path() / "report_summary.csv"))
+        rows.push_back(QString::fromStdString(row).split(QChar(0x241f)).join('|').toStdString());
+    // 300 + 150 + 30 of the proxy's 45 (the cap: 3% of 1,000) = 480 of 1,000.
+    const std::vector<std::string> summary{
+        "項目|戶數|股數|比例(%)|說明",
+        "表決權總數||1,000|100.00|股東名冊 11,000 股，無表決權 10,000 股",
+        "本人出席|2|300|30.00|",
+        "代理出席|2|45|4.50|",
+        "電子投票|1|150|15.00|",
+        "代理超過 3% 不計入||15|1.50|一人代理二人以上者，以表決權總數 3%（30 股）為限",
+        "出席合計|5|480|48.00|",
+        "過半數（普通決議）||||未達",
+        "三分之二（特別決議）||||未達",
+    };
+    EXPECT_EQ(rows, summary);
+
+    // The files are there: not replaced without --force; with it, they are.
+    const CliRun again = cli({"meeting", "report", text(m.file), "--out", text(out)});
+    EXPECT_EQ(again.status, 2);
+    EXPECT_TRUE(again.err.contains("加上 --force 才會取代")) << again.err.toStdString();
+    EXPECT_EQ(m.run({"checkin", "--account", "10000000009"}).status, 0);
+    const CliRun forced = cli({"meeting", "report", text(m.file), "--out", text(out), "--force", "--json"});
+    ASSERT_EQ(forced.status, 0) << forced.err.toStdString();
+    EXPECT_EQ(forced.json()["totals"].toObject()["presentShares"].toInteger(), 645);
+    EXPECT_EQ(csvRows(m.dir.path() / "report_summary.csv").at(6),
+              "出席合計\u241f6\u241f645\u241f64.50\u241f");
+
+    // An XLSX file holds both tables, read back by openpyxl.
+    const std::filesystem::path xlsx = m.dir.path() / "report.xlsx";
+    ASSERT_EQ(cli({"meeting", "report", text(m.file), "--out", text(xlsx)}).status, 0);
+    EXPECT_EQ(runPython("import openpyxl, sys\n"
+                        "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                        "print([ws.title for ws in wb.worksheets])\n"
+                        "print(wb.worksheets[1]['C7'].value)\n",
+                        xlsx),
+              "['出席簽到簿', '出席股數統計']\n645\n");
 }
 
 TEST(Meeting, AnExemptProxyIsNotCapped)

@@ -123,6 +123,8 @@ Text holdingRecord(const Holding &h, const char *security)
                                      {"shares", h.shares},
                                      {"totalShares", h.total},
                                      {"holderType", h.type},
+                                     {"postcode", h.postcode},
+                                     {"mailingAddress", h.address},
                                      {"securityCode", security}});
 }
 

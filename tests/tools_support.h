@@ -34,6 +34,8 @@ struct Holding {
     const char *shares;
     const char *total;
     const char *type = "0";
+    const char *postcode = "";
+    const char *address = "";  // 通訊地址
 };
 
 // psm only, one record per holding, with `security` as every record's security code.

@@ -129,13 +129,14 @@ constexpr Command kCommands[] = {
      "DATE] "
      "[--kind KIND] [--no-vote ACCOUNT]... [--exempt-proxy ID]... [--account ACCOUNT | --id ID] "
      "[--proxy-name NAME --proxy-id ID] [--reason TEXT] [--desk DESK] [--operator NAME] [--column NAME] "
-     "[--no-header] [--events] [--json]",
+     "[--no-header] [--events] [--out FILE [--force]] [--json]",
      "the shareholders' meeting: prepare it from the disc, check holders in, electronic votes, the quorum",
      runMeeting,
      "meeting new agm-2026.meeting --disc /media/cdrom --no-vote 91060000149\n"
      "meeting checkin agm-2026.meeting --account 91030000002 --json\n"
      "meeting status agm-2026.meeting\n"
-     "meeting copy agm-2026.meeting agm-2026-copy.meeting",
+     "meeting copy agm-2026.meeting agm-2026-copy.meeting\n"
+     "meeting report agm-2026.meeting --out attendance.xlsx",
      "0  done: the check-in, undo or list counted, the totals shown\n"
      "1  refused at the desk: the account checked in before, not on the\n"
      "   register, or an undo without a reason (the reason on standard error)\n"

@@ -5,6 +5,7 @@
 
 #include "engine/display_rules.h"
 #include "meeting/meeting.h"
+#include "meeting/meeting_report.h"
 #include "tools/batch.h"
 
 #include <QCommandLineParser>
@@ -240,6 +241,36 @@ int runCopy(const std::filesystem::path &from, const std::filesystem::path &to, 
     return kSuccess;
 }
 
+// 出席簽到簿 and 出席股數統計 into the file --out names, through the safe outputs.
+int writeReport(const Meeting &meeting, const Disc &disc, const std::filesystem::path &file,
+                const QCommandLineParser &parser, bool json)
+{
+    const std::filesystem::path out = pathArgument(parser.value("out"));
+    const std::optional<OutputFormat> format = outputFormatOf(out);
+    if (!format)
+        return usageError("--out takes a .csv, .xlsx or .sqlite file: " + parser.value("out"));
+    try {
+        // The meeting file is an input: the report never takes its place.
+        const OutputOptions options = outputOptions(parser, disc, nullptr, {file});
+        std::unique_ptr<TableWriter> writer =
+            createTableWriter(*format, out, meetingReportTableNames(), options);
+        writeMeetingReport(meetingReport(meeting), *writer);
+        QJsonArray files;
+        for (const std::filesystem::path &f : writer->files()) {
+            files.append(QString::fromStdString(f.string()));
+            if (!json)
+                printLine("-> " + QString::fromStdString(f.string()));
+        }
+        if (json)
+            printJsonLine(
+                {{"files", files},
+                 {"totals", totalsJson(meeting.state().totals(), meeting.binding().unitsPerShare)}});
+    } catch (const OutputError &e) {
+        return outputFailure(e);
+    }
+    return kSuccess;
+}
+
 }  // namespace
 
 int runMeeting(const QStringList &args)
@@ -265,8 +296,10 @@ int runMeeting(const QStringList &args)
         {"column", "the list's column of accounts, by heading (import-evotes)", "NAME"},
         {"no-header", "the list's first row is a row of accounts (import-evotes)"},
         {"events", "list every event instead of the attendance (report)"},
+        {"out", "write 出席簽到簿 and 出席股數統計 to FILE: .csv, .xlsx or .sqlite (report)", "FILE"},
         {"json", "one JSON object"},
     });
+    addForceOption(parser);
     if (const std::optional<int> status = parseArguments(parser, args))
         return *status;
     const QStringList positional = parser.positionalArguments();
@@ -383,6 +416,11 @@ int runMeeting(const QStringList &args)
     }
     if (action == "report") {
         Text error;
+        if (parser.isSet("out")) {
+            if (parser.isSet("events"))
+                return usageError("--out writes the attendance; --events lists the events");
+            return writeReport(*meeting, *disc, file, parser, json);
+        }
         if (parser.isSet("events")) {
             std::vector<Event> events;
             if (!meeting->events(events, error)) {

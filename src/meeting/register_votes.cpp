@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <fstream>
+#include <set>
 
 namespace regdisc::meeting {
 
@@ -161,6 +162,58 @@ bool RegisterVotes::total(std::int64_t &units, std::int64_t &records, Progress &
     }
     units = sum;
     records = scan.records;
+    return true;
+}
+
+bool RegisterVotes::holders(std::vector<MailHolder> &out, const std::vector<Text> *only, Progress &progress,
+                            Text &error)
+{
+    out.clear();
+    if (!usable()) {
+        error = message_;
+        return false;
+    }
+    const DataSetSpec &spec = register_->spec();
+    const FieldSpec &account = fieldOf(spec.fields, FieldMeaning::Account);
+    const FieldSpec &name = fieldOf(spec.fields, FieldMeaning::Name);
+    const FieldSpec &id = fieldOf(spec.fields, FieldMeaning::Id);
+    const FieldSpec &shares = fieldOf(spec.fields, FieldMeaning::Shares);
+    const FieldSpec &postcode = fieldOf(spec.fields, FieldMeaning::Postcode);
+    const FieldSpec &address = fieldOf(spec.fields, FieldMeaning::MailingAddress);
+    const std::set<Text> chosen = only ? std::set<Text>(only->begin(), only->end()) : std::set<Text>();
+    const std::int64_t named = register_->query().entries();
+    std::int64_t bad = 0, firstBad = 0;
+    Text record;
+    progress.begin(u"股東名冊", named);
+    const ScanResult scan =
+        scanRecords(disc_.dataFilePath(spec), spec.data.length, named, progress,
+                    [&](std::int64_t recordNo, std::string_view bytes) {
+                        recordText(bytes, spec.dataN, record);
+                        const Quantity q = quantityOf(shares, record, disc_.info().decimalFlag);
+                        if (!q.wellFormed) {
+                            if (bad++ == 0)
+                                firstBad = recordNo;
+                            return;
+                        }
+                        Text a = stored(account, record);
+                        if (only ? chosen.count(a) == 0 : q.units <= 0)
+                            return;
+                        out.push_back({std::move(a), stored(name, record), stored(id, record), q.units,
+                                       Text(trimBoth(textOf(postcode, record))), stored(address, record)});
+                    });
+    if (!scan.opened) {
+        error = u"股東名冊無法讀取：" + disc_.dataFilePath(spec).u16string();
+        return false;
+    }
+    if (scan.records < named) {
+        error = u"股東名冊的索引指向 " + number(named) + u" 筆，資料檔只有 " + number(scan.records) +
+                u" 筆：缺少 " + number(named - scan.records) + u" 筆";
+        return false;
+    }
+    if (bad > 0) {
+        error = u"股東名冊有 " + number(bad) + u" 筆的各筆股數無法讀取（第 " + number(firstBad) + u" 筆起）";
+        return false;
+    }
     return true;
 }
 

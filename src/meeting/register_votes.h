@@ -18,6 +18,13 @@ struct Lookup {
     Text message;  // why the register could not be read
 };
 
+// A holder as a card or an address label names it.
+struct MailHolder {
+    Text account, name, id;
+    std::int64_t shares = 0;  // stored units
+    Text postcode, address;  // 郵遞區號 and 通訊地址
+};
+
 class RegisterVotes {
 public:
     // The holder register of an opened disc; unreadable() says when it cannot be used.
@@ -43,6 +50,12 @@ public:
     // `error` naming the first records that cannot be counted (shares that are no whole
     // number, fewer records than the index names). Throws WorkCancelled.
     bool total(std::int64_t &units, std::int64_t &records, Progress &progress, Text &error);
+
+    // Every record with shares (or, with `only`, every record of those accounts, shares or
+    // none), in the register's order; false with `error` as total() says it.
+    // Throws WorkCancelled.
+    bool holders(std::vector<MailHolder> &out, const std::vector<Text> *only, Progress &progress,
+                 Text &error);
 
     // A fingerprint of the register's three files: their sizes, the TopIndexFile whole and
     // blocks spread over the other two (a copy of the same disc gives the same one; a disc

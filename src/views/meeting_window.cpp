@@ -1,11 +1,15 @@
 #include "views/meeting_window.h"
 
+#include "meeting/meeting_report.h"
 #include "screens/main_menu_model.h"
 #include "tools/batch.h"
 #include "views/background_work.h"
 #include "views/file_dialogs.h"
 #include "views/main_menu_window.h"
+#include "views/meeting_print.h"
+#include "views/printer.h"
 #include "views/qt_text.h"
+#include "views/stats_print.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -24,6 +28,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <set>
 
 namespace regdisc {
 
@@ -200,6 +206,25 @@ MeetingWindow::MeetingWindow(MainMenuWindow &menu)
         row->addWidget(b);
     row->addStretch();
     row->addWidget(closeButton());
+    // The reports, and what is printed before the meeting.
+    auto *printRow = new QHBoxLayout;
+    print_ = new QPushButton(QStringLiteral("列印…"), this);
+    print_->setObjectName(QStringLiteral("cmd_print"));
+    pdf_ = new QPushButton(QStringLiteral("存成 PDF…"), this);
+    pdf_->setObjectName(QStringLiteral("cmd_pdf"));
+    cards_ = new QPushButton(QStringLiteral("出席證…"), this);
+    cards_->setObjectName(QStringLiteral("cmd_cards"));
+    labels_ = new QPushButton(QStringLiteral("地址標籤…"), this);
+    labels_->setObjectName(QStringLiteral("cmd_labels"));
+    printRow->addWidget(new QLabel(QStringLiteral("出席簽到簿及出席股數統計："), this));
+    printRow->addWidget(print_);
+    printRow->addWidget(pdf_);
+    printRow->addSpacing(20);
+    printRow->addWidget(new QLabel(QStringLiteral("寄發："), this));
+    printRow->addWidget(cards_);
+    printRow->addWidget(labels_);
+    printRow->addStretch();
+    layout->addLayout(printRow);
     layout->addLayout(row);
     resize(720, 420);
 
@@ -231,6 +256,43 @@ MeetingWindow::MeetingWindow(MainMenuWindow &menu)
                                 QStringLiteral("名單 (*.csv *.txt);;所有檔案 (*)"));
     };
 
+    askWhom = [this](const QString &what) -> std::optional<QString> {
+        QMessageBox box(this);
+        box.setWindowTitle(what);
+        box.setText(QStringLiteral("要為哪些帳號製作%1？").arg(what));
+        QPushButton *all = box.addButton(QStringLiteral("所有持有股數的帳號"), QMessageBox::AcceptRole);
+        QPushButton *list = box.addButton(QStringLiteral("名單中的帳號…"), QMessageBox::ActionRole);
+        box.addButton(QMessageBox::Cancel);
+        box.exec();
+        if (box.clickedButton() == all)
+            return QString();
+        if (box.clickedButton() != list)
+            return std::nullopt;
+        const QString file = chooseFileToOpen(this, what, QString(),
+                                              QStringLiteral("名單 (*.csv *.xlsx *.txt);;所有檔案 (*)"));
+        return file.isEmpty() ? std::nullopt : std::optional<QString>(file);
+    };
+    askPdfFile = [this](const QString &suggestion) {
+        return chooseFileToSave(this, QStringLiteral("另存成 PDF 檔"), QString(), suggestion,
+                                QStringLiteral("PDF 檔 (*.pdf)"));
+    };
+
+    connect(print_, &QPushButton::clicked, this, [this] { printReports(false); });
+    connect(pdf_, &QPushButton::clicked, this, [this] { printReports(true); });
+    for (QPushButton *b : {cards_, labels_})
+        connect(b, &QPushButton::clicked, this, [this, b] {
+            if (!meeting_ || work().running())
+                return;
+            const bool cards = b == cards_;
+            const QString what = cards ? QStringLiteral("出席證") : QStringLiteral("地址標籤");
+            const std::optional<QString> whom = askWhom(what);
+            if (!whom)
+                return;
+            const QString pdf =
+                askPdfFile(qs(meeting_->binding().issuer) + QLatin1Char('_') + what + QStringLiteral(".pdf"));
+            if (!pdf.isEmpty())
+                writeMailing(cards, pdf, *whom);
+        });
     connect(prepareButton, &QPushButton::clicked, this, [this] {
         if (const auto chosen = askNewMeeting())
             prepare(chosen->first, chosen->second);
@@ -329,8 +391,9 @@ void MeetingWindow::prepare(const QString &file, const MeetingSettings &settings
 void MeetingWindow::showMeeting()
 {
     const bool open = meeting_ != nullptr;
-    for (QWidget *w : std::initializer_list<QWidget *>{by_, input_, proxyName_, proxyId_, desk_, checkIn_,
-                                                       undo_, evotes_, showDisplay_})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{by_, input_, proxyName_, proxyId_, desk_, checkIn_, undo_, evotes_,
+                                          showDisplay_, print_, pdf_, cards_, labels_})
         w->setEnabled(open);
     if (!open) {
         totals_->clear();
@@ -496,6 +559,115 @@ void MeetingWindow::importElectronicVotes(const QString &list)
         text += QStringLiteral("\n　") + qs(r.message);
     answer.message = tx(text);
     showAnswer(answer);
+}
+
+void MeetingWindow::printReports(bool toPdf)
+{
+    if (!meeting_)
+        return;
+    Text error;
+    if (!meeting_->refresh(error)) {
+        DeskAnswer failed;
+        failed.message = u"無法讀取股東會檔案：" + error;
+        showAnswer(failed);
+        return;
+    }
+    const StatsReport report = meetingReport(*meeting_);
+    menu_.services().printer.printPages(
+        [&](QPagedPaintDevice &device) { return paintReport(report, {}, device); },
+        QStringLiteral("出席簽到簿"), this, toPdf);
+}
+
+void MeetingWindow::writeCards(const QString &pdf, const QString &list)
+{
+    writeMailing(true, pdf, list);
+}
+
+void MeetingWindow::writeLabels(const QString &pdf, const QString &list)
+{
+    writeMailing(false, pdf, list);
+}
+
+void MeetingWindow::writeMailing(bool cards, const QString &pdf, const QString &list)
+{
+    if (!meeting_ || work().running())
+        return;
+    const Text folder = disc_->folderText();
+    const CardHeading heading{
+        qs(meeting_->binding().issuer) + QLatin1Char(' ') + qs(meeting_->binding().securityName),
+        qs(meeting_->settings().name) + QLatin1Char(' ') + qs(meeting_->settings().date)};
+    const std::int64_t unitsPerShare = meeting_->binding().unitsPerShare;
+    const QString what = cards ? QStringLiteral("出席證") : QStringLiteral("地址標籤");
+    struct Result {
+        QString error;
+        std::int64_t count = 0;
+        QStringList missing;  // accounts of the list that are not on the register
+    };
+    auto result = std::make_shared<Result>();
+    work().start(
+        what,
+        [=](SharedProgress &progress) {
+            std::optional<std::vector<Text>> accounts;
+            Text error;
+            if (!list.isEmpty()) {
+                accounts = readInputList(pathOf(list), {}, error);
+                if (!accounts) {
+                    result->error = qs(error);
+                    return;
+                }
+            }
+            Disc disc(folder);
+            if (!disc.open()) {
+                result->error = qs(disc.error());
+                return;
+            }
+            RegisterVotes votes(disc);
+            std::vector<MailHolder> holders;
+            if (!votes.holders(holders, accounts ? &*accounts : nullptr, progress, error)) {
+                result->error = qs(error);
+                return;
+            }
+            if (accounts) {
+                std::set<Text> found;
+                for (const MailHolder &h : holders)
+                    found.insert(h.account);
+                for (const Text &a : *accounts)
+                    if (!found.count(a) && !result->missing.contains(qs(a)))
+                        result->missing << qs(a);
+            }
+            if (!cards)
+                holders = byPostcode(std::move(holders));
+            result->count = static_cast<std::int64_t>(holders.size());
+            progress.begin(u"寫入 PDF 檔", result->count);
+            QString failure;
+            if (!writePdfFile(
+                    pdf, what, true,
+                    [&](QPagedPaintDevice &device, QString &why) {
+                        return cards ? paintAttendanceCards(heading, holders, unitsPerShare, device, why,
+                                                            progress)
+                                     : paintAddressLabels(holders, device, progress);
+                    },
+                    failure))
+                result->error = failure;
+        },
+        [this, pdf, what, result](const BackgroundWork::Outcome &outcome) {
+            if (outcome.cancelled)
+                return;
+            DeskAnswer answer;
+            if (!outcome.error.isEmpty() || !result->error.isEmpty()) {
+                answer.message = tx(outcome.error.isEmpty() ? result->error : outcome.error);
+                showAnswer(answer);
+                emit pdfWritten(QString());
+                return;
+            }
+            answer.outcome = DeskAnswer::Counted;
+            QString text = QStringLiteral("已寫入%1 %2 張：%3").arg(what).arg(result->count).arg(pdf);
+            if (!result->missing.isEmpty())
+                text += QStringLiteral("\n不在股東名冊：") + result->missing.join(QStringLiteral("、"));
+            answer.message = tx(text);
+            showAnswer(answer);
+            emit pdfWritten(pdf);
+        });
 }
 
 QString MeetingWindow::answerText() const

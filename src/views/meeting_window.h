@@ -44,6 +44,12 @@ public:
     void undo();
     // 匯入電子投票 from a list file.
     void importElectronicVotes(const QString &list);
+    // 列印… / 存成 PDF… of 出席簽到簿 and 出席股數統計.
+    void printReports(bool toPdf);
+    // 出席證… and 地址標籤…: a PDF file of every account with shares, or of the accounts
+    // of a list file (`list` not empty).
+    void writeCards(const QString &pdf, const QString &list);
+    void writeLabels(const QString &pdf, const QString &list);
     // The answer the desk shows, as its text.
     QString answerText() const;
     QString totalsText() const;
@@ -58,9 +64,15 @@ public:
     std::function<int(const QStringList &)> askPick;
     std::function<bool(const QStringList &)> askConfirm;
     std::function<QString()> askEvoteList;
+    // Whose cards or labels: nothing (cancelled), an empty text (every account with
+    // shares) or a list file of accounts; and the PDF file to write (empty: cancelled).
+    std::function<std::optional<QString>(const QString &what)> askWhom;
+    std::function<QString(const QString &suggestion)> askPdfFile;
 
 signals:
     void prepared();
+    // Cards or labels written (`file` empty when they could not be: the desk says why).
+    void pdfWritten(const QString &file);
 
 private:
     void showMeeting();
@@ -69,6 +81,7 @@ private:
     void poll();
     QString accountLine(const meeting::HolderAccount &h) const;
     void checkInAccounts(const std::vector<meeting::HolderAccount> &accounts);
+    void writeMailing(bool cards, const QString &pdf, const QString &list);
 
     std::unique_ptr<Disc> disc_;
     std::unique_ptr<meeting::Meeting> meeting_;
@@ -82,6 +95,10 @@ private:
     QPushButton *undo_ = nullptr;
     QPushButton *evotes_ = nullptr;
     QPushButton *showDisplay_ = nullptr;
+    QPushButton *print_ = nullptr;
+    QPushButton *pdf_ = nullptr;
+    QPushButton *cards_ = nullptr;
+    QPushButton *labels_ = nullptr;
     QLabel *answer_ = nullptr;
     QLabel *totals_ = nullptr;
     QTimer *poll_ = nullptr;

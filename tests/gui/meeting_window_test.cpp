@@ -7,8 +7,10 @@
 #include "views/meeting_window.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -26,6 +28,46 @@ const std::vector<test::Holding> kHoldings{
     {"10000000005", "林四", "A100000004", "232", "232"},
     {"10000000011", "王一", "A100000001", "0", "318"},
 };
+
+// Postcodes and mailing addresses for the cards and labels; 林四 holds no shares.
+const std::vector<test::Holding> kMailHoldings{
+    {"10000000001", "本公司", "12345678", "10000", "10000", "0", "100", "台北市中正區重慶南路一段1號"},
+    {"10000000002", "王一", "A100000001", "318", "318", "0", "300", "新竹市東區光復路二段2號"},
+    {"10000000003", "王二", "A100000002", "300", "300", "0", "106", "台北市大安區和平東路3號"},
+    {"10000000004", "陳三", "A100000003", "150", "150", "0", "800", "高雄市新興區中山一路4號"},
+    {"10000000005", "林四", "A100000004", "0", "0", "0", "220", "新北市板橋區文化路5號"},
+    {"10000000006", "張五", "A100000005", "232", "232", "0", "106", "台北市大安區復興南路6號"},
+};
+
+// Runs a program to its end; its standard output.
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The barcodes of every page of a PDF file, as zbar reads them from pictures of 200 dots
+// an inch, sorted.
+QStringList decodedBarcodes(const QString &pdf, const QString &folder)
+{
+    run("pdftoppm", {"-r", "200", "-png", pdf, folder + "/page"});
+    QStringList codes;
+    for (const QString &png : QDir(folder).entryList({"page*.png"}, QDir::Files, QDir::Name))
+        codes += run("zbarimg", {"--raw", "-q", folder + "/" + png}).split('\n', Qt::SkipEmptyParts);
+    codes.sort();
+    return codes;
+}
+
+// The place of each text in the PDF's text, in the order given; -1 where it is missing.
+std::vector<qsizetype> placesIn(const QString &text, const QStringList &words)
+{
+    std::vector<qsizetype> places;
+    for (const QString &w : words)
+        places.push_back(text.indexOf(w));
+    return places;
+}
 
 }  // namespace
 
@@ -104,6 +146,92 @@ private slots:
         QTest::mouseClick(child<QPushButton>(window, "cmd_undo"), Qt::LeftButton);
         QCOMPARE(window->answerText(), QString("已撤銷 王二（帳號 10000000003） 的報到：誤刷"));
         QVERIFY(window->totalsText().contains("出席 3 戶 468 股（46.80%）"));
+    }
+
+    // Cards for every account with shares: the barcodes read back from the printed pages
+    // are those accounts, and they check in. Labels by postcode; the reports as PDF.
+    void cardsLabelsAndReports()
+    {
+        QTemporaryDir dir;
+        const std::filesystem::path folder = dir.path().toStdString();
+        test::writeRegister(folder / "disc", kMailHoldings);
+        Menu menu(dir.path() + "/disc");
+        auto *window = qobject_cast<MeetingWindow *>(chooseTool(menu, "act_meeting", "frm_meeting"));
+        QVERIFY(window);
+        window->askNewMeeting = [&] {
+            meeting::MeetingSettings settings;
+            settings.name = u"股東常會";
+            settings.date = u"2026-06-15";
+            settings.withoutVote = {u"10000000001"};
+            return std::optional(std::make_pair(dir.path() + "/agm.meeting", settings));
+        };
+        QSignalSpy prepared(window, &MeetingWindow::prepared);
+        QTest::mouseClick(child<QPushButton>(window, "cmd_new"), Qt::LeftButton);
+        QVERIFY(prepared.wait(10000));
+
+        QString whom, pdf;
+        window->askWhom = [&](const QString &) { return std::optional<QString>(whom); };
+        window->askPdfFile = [&](const QString &) { return pdf; };
+        QSignalSpy written(window, &MeetingWindow::pdfWritten);
+
+        pdf = dir.path() + "/cards.pdf";
+        QTest::mouseClick(child<QPushButton>(window, "cmd_cards"), Qt::LeftButton);
+        QVERIFY(written.wait(20000));
+        QCOMPARE(written.takeFirst().at(0).toString(), pdf);
+        QCOMPARE(window->answerText(), "已寫入出席證 5 張：" + pdf);
+        const QString cardText = pdfText(pdf);
+        QVERIFY(cardText.contains("出席證"));
+        QVERIFY2(cardText.contains("戶名:張五"), qPrintable(cardText));
+        QVERIFY(cardText.contains("股數:10,000 股"));
+        QVERIFY(cardText.contains("T01 測試公司"));
+        QVERIFY(cardText.contains("股東常會 2026-06-15"));
+        QVERIFY(!cardText.contains("林四"));
+        QTemporaryDir pages;
+        const QStringList codes = decodedBarcodes(pdf, pages.path());
+        QCOMPARE(codes,
+                 QStringList({"10000000001", "10000000002", "10000000003", "10000000004", "10000000006"}));
+
+        // The scanner reads the cards at the desk: 1,000 voting shares present of 1,000.
+        for (const QString &code : codes)
+            QVERIFY(window->meeting()->checkIn(tx(code), std::nullopt, {u"1", {}}).counted());
+        const meeting::Totals &t = window->meeting()->state().totals();
+        QCOMPARE(t.presentAccounts, 5);
+        QCOMPARE(t.presentShares, 1000);
+        QVERIFY(t.twoThirds);
+
+        // Labels for every account with shares, by postcode (then account).
+        pdf = dir.path() + "/labels.pdf";
+        QTest::mouseClick(child<QPushButton>(window, "cmd_labels"), Qt::LeftButton);
+        QVERIFY(written.wait(20000));
+        QCOMPARE(window->answerText(), "已寫入地址標籤 5 張：" + pdf);
+        const QString labels = pdfText(pdf);
+        const std::vector<qsizetype> at = placesIn(labels, {"本公司", "王二", "張五", "王一", "陳三"});
+        for (size_t i = 0; i < at.size(); ++i) {
+            QVERIFY2(at[i] >= 0, qPrintable(labels));
+            if (i > 0)
+                QVERIFY2(at[i - 1] < at[i], qPrintable(labels));
+        }
+        QVERIFY(labels.contains("新竹市東區光復路二段2號"));
+
+        // Labels of a list: a holder without shares too, and an account not on the register said.
+        writeFileBytes(folder / "list.csv", "帳號\n10000000004\n10000000005\n99999999999\n");
+        whom = dir.path() + "/list.csv";
+        pdf = dir.path() + "/some.pdf";
+        QTest::mouseClick(child<QPushButton>(window, "cmd_labels"), Qt::LeftButton);
+        QVERIFY(written.wait(20000));
+        QCOMPARE(window->answerText(), "已寫入地址標籤 2 張：" + pdf + "\n不在股東名冊：99999999999");
+        const QString some = pdfText(pdf);
+        QVERIFY2(some.indexOf("220") >= 0 && some.indexOf("220") < some.indexOf("800"), qPrintable(some));
+        QVERIFY(some.contains("林四") && !some.contains("王一"));
+
+        // The reports as a searchable PDF.
+        menu.desktop.printDialogs.fileName = dir.path() + "/report.pdf";
+        QTest::mouseClick(child<QPushButton>(window, "cmd_pdf"), Qt::LeftButton);
+        const QString report = pdfText(dir.path() + "/report.pdf");
+        QVERIFY2(report.contains("出席簽到簿"), qPrintable(report));
+        QVERIFY(report.contains("出席股數統計"));
+        QVERIFY(report.contains("陳三"));
+        QVERIFY(report.contains("A100000005"));
     }
 };
 
