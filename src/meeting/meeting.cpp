@@ -282,6 +282,7 @@ DeskAnswer Meeting::record(Event &event)
         return answer;
     }
     event.at = now();
+    event.seq = state_->lastEvent() + 1;  // every event before it was read under the lock
     if (!store_.append(event, error) || !store_.commit(error)) {
         store_.rollback();
         answer.outcome = DeskAnswer::NotStored;
@@ -446,6 +447,7 @@ Meeting::ImportAnswer Meeting::importElectronicVotes(const std::vector<Text> &ac
             continue;
         }
         e.at = at;
+        e.seq = trial.lastEvent() + 1;
         if (!store_.append(e, error))
             return notStored(error);
         trial.apply(e);

@@ -518,7 +518,7 @@ bool MeetingStore::eventsAfter(std::int64_t seq, std::vector<Event> &events, Tex
 
 bool MeetingStore::append(Event &event, Text &error)
 {
-    return insert(event, false, error);
+    return insert(event, true, error);
 }
 
 bool MeetingStore::insert(Event &event, bool keepSeq, Text &error)

@@ -70,7 +70,8 @@ public:
     void rollback();
     // The events after `seq`, in order.
     bool eventsAfter(std::int64_t seq, std::vector<Event> &events, Text &error);
-    // Appends an event inside a write; sets its seq.
+    // Appends an event inside a write, at its seq: the next after every event read under
+    // the write's lock (the caller knows it; the key refuses a seq taken twice).
     bool append(Event &event, Text &error);
 
     // Whether the file passes the database's own integrity check.
