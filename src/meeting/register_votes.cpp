@@ -2,6 +2,7 @@
 
 #include "datasets/catalogue.h"
 #include "engine/field_values.h"
+#include "engine/record_layout.h"
 #include "engine/record_text.h"
 #include "tools/record_scan.h"
 
@@ -131,17 +132,34 @@ bool RegisterVotes::total(std::int64_t &units, std::int64_t &records, Progress &
     const FieldSpec &shares = fieldOf(spec.fields, FieldMeaning::Shares);
     const std::int64_t named = register_->query().entries();
     std::int64_t sum = 0, bad = 0, firstBad = 0;
-    Text record;
+    // Where a record's bytes hold its fields as laid out, the shares field's digits are
+    // read at their byte offset (every double-byte character before them two bytes); any
+    // other record is decoded whole, as a screen would show it.
+    const RecordShape shape(spec.fields, spec.dataN);
+    size_t offset = static_cast<size_t>(shares.pos - 1);
+    for (const FieldSpec &f : spec.fields)
+        if (f.doubleByte && f.pos < shares.pos)
+            offset += static_cast<size_t>(f.width);
+    const auto width = static_cast<size_t>(shares.width);
+    Text record, digits(width, u' ');
     progress.begin(u"股東名冊", named);
-    const ScanResult scan = scanRecords(disc_.dataFilePath(spec), spec.data.length, named, progress,
-                                        [&](std::int64_t recordNo, std::string_view bytes) {
-                                            recordText(bytes, spec.dataN, record);
-                                            const Quantity q =
-                                                quantityOf(shares, record, disc_.info().decimalFlag);
-                                            if (!q.wellFormed && bad++ == 0)
-                                                firstBad = recordNo;
-                                            sum += q.units;
-                                        });
+    const ScanResult scan =
+        scanRecords(disc_.dataFilePath(spec), spec.data.length, named, progress,
+                    [&](std::int64_t recordNo, std::string_view bytes) {
+                        Quantity q;
+                        if (!shares.doubleByte && offset + width <= bytes.size() && shape.follows(bytes)) {
+                            for (size_t i = 0; i < width; ++i)
+                                digits[i] =
+                                    static_cast<char16_t>(static_cast<unsigned char>(bytes[offset + i]));
+                            q = quantityOfText(digits, shares.rule, disc_.info().decimalFlag);
+                        } else {
+                            recordText(bytes, spec.dataN, record);
+                            q = quantityOf(shares, record, disc_.info().decimalFlag);
+                        }
+                        if (!q.wellFormed && bad++ == 0)
+                            firstBad = recordNo;
+                        sum += q.units;
+                    });
     if (!scan.opened) {
         error = u"股東名冊無法讀取：" + disc_.dataFilePath(spec).u16string();
         return false;
