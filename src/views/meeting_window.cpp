@@ -147,8 +147,12 @@ MeetingWindow::MeetingWindow(MainMenuWindow &menu)
     prepareButton->setObjectName(QStringLiteral("cmd_new"));
     auto *openButton = new QPushButton(QStringLiteral("開啟股東會…"), this);
     openButton->setObjectName(QStringLiteral("cmd_open"));
+    // A meeting of several desks is on a database server, named by its address.
+    auto *serverButton = new QPushButton(QStringLiteral("開啟資料庫上的股東會…"), this);
+    serverButton->setObjectName(QStringLiteral("cmd_open_server"));
     files->addWidget(prepareButton);
     files->addWidget(openButton);
+    files->addWidget(serverButton);
     files->addStretch();
     layout->addLayout(files);
 
@@ -233,6 +237,11 @@ MeetingWindow::MeetingWindow(MainMenuWindow &menu)
                                 QStringLiteral("股東會檔案 (*.meeting);;所有檔案 (*)"));
     };
     askNewMeeting = [this] { return newMeetingDialog(this, qs(menu_.model().discInfo().baseName)); };
+    askServerAddress = [this] {
+        return QInputDialog::getText(
+            this, QStringLiteral("開啟資料庫上的股東會"),
+            QStringLiteral("資料庫網址（postgresql://主機/資料庫，密碼不寫在網址中）："));
+    };
     askReason = [this]() -> std::optional<QString> {
         bool ok = false;
         const QString reason =
@@ -296,6 +305,11 @@ MeetingWindow::MeetingWindow(MainMenuWindow &menu)
     connect(prepareButton, &QPushButton::clicked, this, [this] {
         if (const auto chosen = askNewMeeting())
             prepare(chosen->first, chosen->second);
+    });
+    connect(serverButton, &QPushButton::clicked, this, [this] {
+        const QString address = askServerAddress();
+        if (!address.trimmed().isEmpty())
+            openMeeting(address.trimmed());
     });
     connect(openButton, &QPushButton::clicked, this, [this] {
         const QString file = askMeetingFile();
@@ -425,7 +439,7 @@ void MeetingWindow::poll()
     Text error;
     if (!meeting_->refresh(error)) {
         answer_->setStyleSheet(QStringLiteral("color: #a00000;"));
-        answer_->setText(QStringLiteral("無法讀取股東會檔案，暫停報到：") + qs(error));
+        answer_->setText(QStringLiteral("無法讀取股東會的紀錄，暫停報到：") + qs(error));
         return;
     }
     showTotals();

@@ -59,6 +59,8 @@ public:
     // settings of a new meeting; the reason of an undo; which of several accounts (or
     // -1); whether to check in all of a holder's accounts; a list of electronic votes.
     std::function<QString()> askMeetingFile;
+    // The address of a meeting on a database server (postgresql://host/dbname).
+    std::function<QString()> askServerAddress;
     std::function<std::optional<std::pair<QString, meeting::MeetingSettings>>()> askNewMeeting;
     std::function<std::optional<QString>()> askReason;
     std::function<int(const QStringList &)> askPick;
