@@ -425,15 +425,15 @@ TEST(MeetingServer, ADeskThatLosesTheServerSaysSoAndCarriesOn)
 
 namespace {
 
-// The load test's register: 1,200 accounts, account i holding i % 7 + 1 shares.
-constexpr int kAccounts = 1200, kDesks = 6, kShared = 10;
+// The load test's register: 16,000 accounts, account i holding i % 7 + 1 shares.
+constexpr int kAccounts = 16000, kDesks = 8, kShared = 100;
 
 std::string loadAccount(int i)
 {
     return std::to_string(20000000000LL + i);
 }
 
-// What a desk scans: its own 200 accounts and the first 10 of the next desk's, each of
+// What a desk scans: its own 2,000 accounts and the first 100 of the next desk's, each of
 // those just before its own of the same place, so that the two desks scan it together.
 std::vector<std::string> deskAccounts(int desk)
 {
@@ -490,7 +490,7 @@ std::vector<std::string> deskAccounts(int desk)
 
 }  // namespace
 
-// Six desks in parallel, 5% of the accounts scanned at two desks, and the server restarted
+// Eight desks in parallel, 5% of the accounts scanned at two desks, and the server restarted
 // in the middle: every account once, the totals a full count, nothing acknowledged lost.
 TEST(MeetingServer, DesksInParallelThroughARestartCountEveryAccountOnce)
 {
@@ -534,7 +534,7 @@ TEST(MeetingServer, DesksInParallelThroughARestartCountEveryAccountOnce)
         partial.append(buffer, static_cast<size_t>(n));
         for (size_t nl; (nl = partial.find('\n')) != std::string::npos; partial.erase(0, nl + 1))
             lines.push_back(partial.substr(0, nl));
-        if (!restarted && lines.size() >= 400) {
+        if (!restarted && lines.size() >= kAccounts / 3) {
             restarted = true;
             restartOk = server().stop() && server().start();
         }
