@@ -2,8 +2,13 @@
 // disc, the event written and synced, the totals — beside the same check-in done by SQLite
 // alone (the holder register loaded by `regdisc-bench load`, an indexed lookup and an
 // insert, write-ahead log and full sync as the meeting file has). Run by bench/meeting.sh.
+// With `desks`, several desks at once on one meeting (a database on a server, or a file):
+// each desk a process of its own checking in its share of accounts spread over the
+// register; check-ins per second over all desks, and a check-in's median and 99th
+// percentile. Run by bench/meeting_server.sh on a meeting already prepared.
 //
 //   regdisc-meeting-bench DISC DB WORKDIR [CHECKINS]
+//   regdisc-meeting-bench desks DISC MEETING DESKS CHECKINS_PER_DESK
 #include "datasets/catalogue.h"
 #include "disc/opened_disc.h"
 #include "engine/field_values.h"
@@ -12,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,10 +74,212 @@ std::vector<Text> spreadAccounts(const Disc &disc, int count)
     return accounts;
 }
 
+bool writeAll(int fd, const void *data, size_t size)
+{
+    const char *p = static_cast<const char *>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool readAll(int fd, void *data, size_t size)
+{
+    char *p = static_cast<char *>(data);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, p, size);
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+double sinceEpoch(Clock::time_point t)
+{
+    return std::chrono::duration<double, std::micro>(t.time_since_epoch()).count();
+}
+
+// One desk: the meeting opened, a byte on `ready`, then on the byte from `go` its accounts
+// checked in one after another; on `out` when its first check-in began and its last ended
+// (the monotonic clock is the same in every process), their count and each one's time in
+// µs. Returns the process's exit status.
+int runDesk(const char *discFolder, const fs::path &location, const std::vector<Text> &accounts, int ready,
+            int go, int out)
+{
+    // A disc of its own: nothing opened by the parent is shared.
+    Disc disc(fromUtf8(discFolder));
+    if (!disc.open()) {
+        std::fprintf(stderr, "desk: %s\n", toUtf8(disc.error()).c_str());
+        return 1;
+    }
+    Text error;
+    std::unique_ptr<Meeting> meeting = Meeting::open(location, disc, error);
+    if (!meeting) {
+        std::fprintf(stderr, "desk: %s\n", toUtf8(error).c_str());
+        return 1;
+    }
+    // Closed once written: a desk that failed to open leaves the parent an end, not a wait.
+    char byte = 1;
+    const bool told = writeAll(ready, &byte, 1);
+    ::close(ready);
+    if (!told || !readAll(go, &byte, 1))
+        return 1;
+    std::vector<double> times;
+    times.reserve(accounts.size());
+    const Clock::time_point first = Clock::now();
+    Clock::time_point end = first;
+    for (const Text &account : accounts) {
+        const Clock::time_point start = Clock::now();
+        const DeskAnswer answer = meeting->checkIn(account, std::nullopt, {u"1", u"bench"});
+        (void)meeting->state().totals();
+        end = Clock::now();
+        times.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        if (!answer.counted()) {
+            std::fprintf(stderr, "desk: not counted: %s: %s\n", toUtf8(account).c_str(),
+                         toUtf8(answer.message).c_str());
+            return 1;
+        }
+    }
+    const double span[2] = {sinceEpoch(first), sinceEpoch(end)};
+    const std::uint64_t count = times.size();
+    if (!writeAll(out, span, sizeof span) || !writeAll(out, &count, sizeof count) ||
+        !writeAll(out, times.data(), times.size() * sizeof(double)))
+        return 1;
+    return 0;
+}
+
+int desks(int argc, char **argv)
+{
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: regdisc-meeting-bench desks DISC MEETING DESKS CHECKINS_PER_DESK\n");
+        return 2;
+    }
+    const fs::path location = argv[3];
+    const int deskCount = std::stoi(argv[4]);
+    const int perDesk = std::stoi(argv[5]);
+    if (deskCount < 1 || perDesk < 1) {
+        std::fprintf(stderr, "DESKS and CHECKINS_PER_DESK must be at least 1\n");
+        return 2;
+    }
+    std::vector<Text> accounts;
+    {
+        Disc disc(fromUtf8(argv[2]));
+        if (!disc.open()) {
+            std::fprintf(stderr, "%s\n", toUtf8(disc.error()).c_str());
+            return 2;
+        }
+        accounts = spreadAccounts(disc, deskCount * perDesk);
+    }
+    // Desk d checks in every deskCount-th account from the d-th, so that every desk works
+    // over the whole register and no two desks share an account.
+    int ready[2], go[2];
+    if (::pipe(ready) != 0 || ::pipe(go) != 0) {
+        std::perror("pipe");
+        return 2;
+    }
+    std::vector<pid_t> children;
+    std::vector<int> outs;
+    for (int d = 0; d < deskCount; ++d) {
+        int out[2];
+        if (::pipe(out) != 0) {
+            std::perror("pipe");
+            return 2;
+        }
+        const pid_t pid = ::fork();
+        if (pid < 0) {
+            std::perror("fork");
+            return 2;
+        }
+        if (pid == 0) {
+            ::close(ready[0]);
+            ::close(go[1]);
+            ::close(out[0]);
+            for (int earlier : outs)
+                ::close(earlier);
+            std::vector<Text> mine;
+            for (size_t i = static_cast<size_t>(d); i < accounts.size(); i += static_cast<size_t>(deskCount))
+                mine.push_back(accounts[i]);
+            int status = 2;
+            try {
+                status = runDesk(argv[2], location, mine, ready[1], go[0], out[1]);
+            } catch (const std::exception &e) {
+                std::fprintf(stderr, "desk: %s\n", e.what());
+            }
+            std::fflush(nullptr);
+            ::_exit(status);
+        }
+        ::close(out[1]);
+        children.push_back(pid);
+        outs.push_back(out[0]);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    // Every desk has its meeting open before the first check-in.
+    int opened = 0;
+    for (char byte = 0; opened < deskCount && readAll(ready[0], &byte, 1);)
+        ++opened;
+    const std::string goes(static_cast<size_t>(deskCount), '\1');
+    if (opened == deskCount)
+        writeAll(go[1], goes.data(), goes.size());
+    ::close(go[1]);
+
+    Figures all;
+    double first = 0, last = 0;
+    bool whole = opened == deskCount;
+    for (size_t d = 0; d < outs.size(); ++d) {
+        std::vector<double> times;
+        double span[2];
+        std::uint64_t count = 0;
+        if (whole && readAll(outs[d], span, sizeof span) && readAll(outs[d], &count, sizeof count) &&
+            count == static_cast<std::uint64_t>(perDesk)) {
+            times.resize(count);
+            whole = readAll(outs[d], times.data(), count * sizeof(double));
+            first = d == 0 ? span[0] : std::min(first, span[0]);
+            last = d == 0 ? span[1] : std::max(last, span[1]);
+            all.values.insert(all.values.end(), times.begin(), times.end());
+        } else {
+            whole = false;
+        }
+        ::close(outs[d]);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            whole = false;
+    }
+    if (!whole) {
+        std::fprintf(stderr, "a desk did not finish its check-ins\n");
+        return 1;
+    }
+    // The meeting opened again counts every check-in of every desk.
+    {
+        Disc disc(fromUtf8(argv[2]));
+        Text error;
+        std::unique_ptr<Meeting> meeting = disc.open() ? Meeting::open(location, disc, error) : nullptr;
+        if (!meeting || meeting->state().totals().presentAccounts != deskCount * perDesk) {
+            std::fprintf(stderr, "the meeting opened again does not count every check-in %s\n",
+                         toUtf8(error).c_str());
+            return 1;
+        }
+    }
+    const double seconds = (last - first) / 1e6;
+    std::printf("%d %d %.2f %.1f %.2f %.2f\n", deskCount, deskCount * perDesk, seconds,
+                static_cast<double>(all.values.size()) / seconds, all.at(0.5) / 1000, all.at(0.99) / 1000);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "desks")
+        return desks(argc, argv);
     if (argc < 4) {
         std::fprintf(stderr, "usage: regdisc-meeting-bench DISC DB WORKDIR [CHECKINS]\n");
         return 2;
