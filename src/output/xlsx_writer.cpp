@@ -164,8 +164,15 @@ public:
         : api_(xlsxApi()), file_(std::make_unique<OutputFile>(path, options)), progress_(options.progress)
     {
         // libxlsxwriter keeps each sheet's rows in a file of its own until the close: beside
-        // the target, so that the space it needs is the target's and a failure shows there.
-        folder_ = file_->temporaryPath().parent_path().string();
+        // the target, so that the space it needs is the target's and a failure shows there,
+        // in a folder of our own that a signal removes with whatever is in it (a file the
+        // library has made but not yet unlinked would otherwise stay behind).
+        const std::filesystem::path scratch = file_->temporaryPath().string() + ".d";
+        scratchOnSignal_ = std::make_unique<RemovedOnSignal>(scratch);
+        std::error_code made;
+        if (!std::filesystem::create_directory(scratch, made))
+            throw file_->error(made ? made.value() : EEXIST);
+        folder_ = scratch.string();
         lxw_workbook_options workbookOptions{};
         workbookOptions.constant_memory = LXW_TRUE;
         workbookOptions.use_zip64 = LXW_TRUE;
@@ -174,8 +181,11 @@ public:
             QuietStandardError quiet;
             workbook_ = api_.workbook_new_opt(file_->temporaryPath().string().c_str(), &workbookOptions);
         }
-        if (!workbook_)
+        if (!workbook_) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder_, ignored);
             throw file_->error(ENOMEM);
+        }
         heading_ = api_.workbook_add_format(workbook_);
         api_.format_set_bold(heading_);
         whole_ = api_.workbook_add_format(workbook_);
@@ -195,6 +205,9 @@ public:
             QuietStandardError quiet;
             api_.lxw_workbook_free(workbook_);
         }
+        std::error_code ignored;
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_, ignored);
     }
 
     void beginTable(std::string_view, TextView title, const std::vector<TableColumn> &columns) override
@@ -349,7 +362,8 @@ private:
     const XlsxApi &api_;
     std::unique_ptr<OutputFile> file_;
     Progress *progress_ = nullptr;
-    std::string folder_;
+    std::unique_ptr<RemovedOnSignal> scratchOnSignal_;
+    std::string folder_;  // libxlsxwriter's own temporary files
     lxw_workbook *workbook_ = nullptr;
     lxw_worksheet *sheet_ = nullptr;
     lxw_format *heading_ = nullptr;
