@@ -83,7 +83,7 @@ MeetingStore::PasswordPrompt &passwordPrompt()
 
 constexpr const char *kInsertEvent =
     "INSERT INTO events (seq, at, desk, operator, kind, account, name, holder_id, shares, by_proxy, "
-    "proxy_name, proxy_id, reason, undoes) VALUES (%1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    "proxy_name, proxy_id, reason, undoes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
 }  // namespace
 
@@ -369,8 +369,7 @@ bool MeetingStore::create(const MeetingSettings &settings, const DiscBinding &bi
         return false;
     }
     for (const Event &e : events) {
-        Event copy = e;
-        if (!this->insert(copy, true, error)) {
+        if (!append(e, error)) {
             rollback();
             return false;
         }
@@ -516,18 +515,12 @@ bool MeetingStore::eventsAfter(std::int64_t seq, std::vector<Event> &events, Tex
     return true;
 }
 
-bool MeetingStore::append(Event &event, Text &error)
-{
-    return insert(event, true, error);
-}
-
-bool MeetingStore::insert(Event &event, bool keepSeq, Text &error)
+bool MeetingStore::append(const Event &event, Text &error)
 {
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    query.prepare(QString::fromLatin1(kInsertEvent)
-                      .arg(keepSeq ? QString::number(event.seq)
-                                   : QStringLiteral("(SELECT COALESCE(MAX(seq), 0) + 1 FROM events)")));
-    const QVariant values[] = {q(event.at),
+    query.prepare(QString::fromLatin1(kInsertEvent));
+    const QVariant values[] = {static_cast<qlonglong>(event.seq),
+                               q(event.at),
                                q(event.desk),
                                q(event.operatorName),
                                QString::fromLatin1(kindName(event.kind)),
@@ -546,14 +539,6 @@ bool MeetingStore::insert(Event &event, bool keepSeq, Text &error)
         error = failure(query.lastError());
         return false;
     }
-    if (keepSeq)
-        return true;
-    QSqlQuery last(QSqlDatabase::database(connection_, false));
-    if (!last.exec(QStringLiteral("SELECT MAX(seq) FROM events")) || !last.next()) {
-        error = failure(last.lastError());
-        return false;
-    }
-    event.seq = last.value(0).toLongLong();
     return true;
 }
 

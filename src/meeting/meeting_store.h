@@ -72,7 +72,7 @@ public:
     bool eventsAfter(std::int64_t seq, std::vector<Event> &events, Text &error);
     // Appends an event inside a write, at its seq: the next after every event read under
     // the write's lock (the caller knows it; the key refuses a seq taken twice).
-    bool append(Event &event, Text &error);
+    bool append(const Event &event, Text &error);
 
     // Whether the file passes the database's own integrity check.
     bool integrityOk(Text &error);
@@ -91,8 +91,6 @@ public:
 private:
     bool openServer(Text &error);
     bool reconnect(Text &error);
-    // Inserts an event: with its own seq, or the next one.
-    bool insert(Event &event, bool keepSeq, Text &error);
     bool exec(const QString &sql, Text &error);
     Text failure(const QSqlError &e) const;
 
