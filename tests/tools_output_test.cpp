@@ -3,6 +3,7 @@
 // files that were there byte for byte and no temporary file beside them. An output never
 // replaces an input or, unless allowed, a file that is there; what cannot be written is
 // said with its reason.
+#include "disc/data_folder.h"
 #include "tools_support.h"
 
 #include "tools/export.h"

@@ -4,6 +4,7 @@
 #include "cli/tool_options.h"
 
 #include "datasets/catalogue.h"
+#include "disc/data_folder.h"
 #include "tools/compare_report.h"
 #include "tools/holder_stats.h"
 

@@ -1,4 +1,5 @@
 #include "cli/tool_options.h"
+#include "disc/data_folder.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>

@@ -44,6 +44,14 @@ std::filesystem::path openPath(TextView folder, TextView pathText)
     return inside(root, path) ? path : std::filesystem::path();
 }
 
+std::vector<std::filesystem::path> discFolders(TextView folderText)
+{
+    std::vector<std::filesystem::path> folders;
+    for (const TextView sub : {TextView(u"stk"), TextView(u"stkidx")})
+        folders.push_back(resolvePath(folderPath(folderText, sub), folderText.empty()));
+    return folders;
+}
+
 int missingSubFolders(TextView folder)
 {
     int missing = 0;

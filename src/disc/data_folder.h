@@ -5,6 +5,7 @@
 #include "platform/text.h"
 
 #include <filesystem>
+#include <vector>
 
 namespace regdisc {
 
@@ -15,6 +16,10 @@ Text folderPath(TextView folder, TextView subFolder, TextView fileName = {});
 // the folder: when the path leads elsewhere after links are followed (a link on a tampered
 // disc), the result is the empty path, which names no file.
 std::filesystem::path openPath(TextView folder, TextView pathText);
+
+// The folders of the disc under a folder box text, as the file system finds them: stk and
+// stkidx, the inputs every output must keep away from.
+std::vector<std::filesystem::path> discFolders(TextView folderText);
 
 // How many of the sub-folders stk and stkidx are missing under the folder (an entry of
 // that name passes).

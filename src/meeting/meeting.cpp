@@ -1,4 +1,5 @@
 #include "meeting/meeting.h"
+#include "disc/data_folder.h"
 
 #include "engine/display_rules.h"
 #include "output/output_file.h"

@@ -1,6 +1,5 @@
 #include "output/output_file.h"
 
-#include "disc/data_folder.h"
 #include "platform/paths.h"
 
 #include <atomic>
@@ -387,14 +386,6 @@ int likelyWriteError(const fs::path &file)
     (void)file;
 #endif
     return EIO;
-}
-
-std::vector<fs::path> discFolders(TextView folderText)
-{
-    std::vector<fs::path> folders;
-    for (const TextView sub : {TextView(u"stk"), TextView(u"stkidx")})
-        folders.push_back(resolvePath(folderPath(folderText, sub), folderText.empty()));
-    return folders;
 }
 
 void checkOutputTarget(const fs::path &target, const OutputOptions &options)

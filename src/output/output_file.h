@@ -60,9 +60,6 @@ struct OutputOptions {
     Progress *progress = nullptr;
 };
 
-// The folders of the disc under a folder box text, inputs of every tool: stk and stkidx.
-std::vector<std::filesystem::path> discFolders(TextView folderText);
-
 // Checks a target before any work: OutputError when it is an input or lies in an input
 // folder, is a folder, lies in a folder that does not exist, or exists and may not be
 // replaced.

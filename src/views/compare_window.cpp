@@ -1,6 +1,7 @@
 #include "views/compare_window.h"
 
 #include "datasets/catalogue.h"
+#include "disc/data_folder.h"
 #include "output/output_file.h"
 
 #include "views/disc_identity.h"

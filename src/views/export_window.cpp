@@ -1,6 +1,7 @@
 #include "views/export_window.h"
 
 #include "datasets/catalogue.h"
+#include "disc/data_folder.h"
 #include "views/background_work.h"
 #include "views/file_dialogs.h"
 #include "views/main_menu_window.h"

@@ -1,4 +1,5 @@
 #include "views/stats_window.h"
+#include "disc/data_folder.h"
 
 #include "views/background_work.h"
 #include "views/file_dialogs.h"
