@@ -1,5 +1,6 @@
 #include "platform/text.h"
 
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -80,6 +81,19 @@ int printColumns(TextView text)
     for (char16_t c : text)
         columns += c < 0x80 ? 1 : 2;
     return columns;
+}
+
+Text compatibilityFolded(TextView text)
+{
+    UErrorCode error = U_ZERO_ERROR;
+    const icu::Normalizer2 *nfkc = icu::Normalizer2::getNFKCInstance(error);
+    if (U_FAILURE(error) || !nfkc)
+        return Text(text);
+    const icu::UnicodeString folded =
+        nfkc->normalize(icu::UnicodeString(false, text.data(), static_cast<int32_t>(text.size())), error);
+    if (U_FAILURE(error))
+        return Text(text);
+    return Text(folded.getBuffer(), static_cast<size_t>(folded.length()));
 }
 
 }  // namespace regdisc

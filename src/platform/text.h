@@ -17,6 +17,11 @@ Text fromAscii(std::string_view ascii);
 // Letters converted to upper case one character for one, so the length never changes.
 Text toUpper(TextView text);
 
+// Compatibility folding (NFKC): full-width letters, digits and blanks become their ASCII
+// forms, as a clerk's pasted or typed key is stored. The text as it is where it cannot be
+// folded.
+Text compatibilityFolded(TextView text);
+
 // Blanks that fill a field: the half-width blank and the ideographic (double-byte) blank.
 inline bool isFillBlank(char16_t c)
 {

@@ -3,9 +3,6 @@
 #include "engine/display_rules.h"
 #include "tools/columns.h"
 
-#include <unicode/normalizer2.h>
-#include <unicode/unistr.h>
-
 namespace regdisc {
 
 namespace {
@@ -102,16 +99,8 @@ Text clerkInput(KeyClass keyClass, TextView input)
     Text text(trimBoth(input));
     if (keyClass == KeyClass::Name)
         return text;
-    // Compatibility folding turns full-width letters, digits and blanks into ASCII.
-    UErrorCode error = U_ZERO_ERROR;
-    const icu::Normalizer2 *nfkc = icu::Normalizer2::getNFKCInstance(error);
-    if (U_FAILURE(error) || !nfkc)
-        return text;
-    const icu::UnicodeString folded =
-        nfkc->normalize(icu::UnicodeString(false, text.data(), static_cast<int32_t>(text.size())), error);
-    if (U_FAILURE(error))
-        return text;
-    return Text(trimBoth(TextView(folded.getBuffer(), static_cast<size_t>(folded.length()))));
+    // Full-width letters, digits and blanks become ASCII.
+    return Text(trimBoth(compatibilityFolded(text)));
 }
 
 std::vector<const KeyKindSpec *> keyKindsOf(const DataSetSpec &spec, KeyClass keyClass)
