@@ -467,28 +467,22 @@ bool MeetingStore::eventsAfter(std::int64_t seq, std::vector<Event> &events, Tex
 {
     if (server_ && !inWrite_ && !QSqlDatabase::database(connection_, false).isOpen() && !reconnect(error))
         return false;
-    QSqlQuery query(QSqlDatabase::database(connection_, false));
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral(
-        "SELECT seq, at, desk, operator, kind, account, name, holder_id, shares, by_proxy, proxy_name, "
-        "proxy_id, reason, undoes FROM events WHERE seq > ? ORDER BY seq"));
-    query.bindValue(0, static_cast<qlonglong>(seq));
-    if (!query.exec()) {
-        error = failure(query.lastError());
-        // Outside a write, a connection the server dropped is made again once.
-        if (!server_ || inWrite_ || !reconnect(error))
-            return false;
+    QSqlQuery query;
+    const auto select = [&] {
         query = QSqlQuery(QSqlDatabase::database(connection_, false));
         query.setForwardOnly(true);
         query.prepare(QStringLiteral(
             "SELECT seq, at, desk, operator, kind, account, name, holder_id, shares, by_proxy, proxy_name, "
             "proxy_id, reason, undoes FROM events WHERE seq > ? ORDER BY seq"));
         query.bindValue(0, static_cast<qlonglong>(seq));
-        if (!query.exec()) {
-            error = failure(query.lastError());
-            return false;
-        }
-    }
+        if (query.exec())
+            return true;
+        error = failure(query.lastError());
+        return false;
+    };
+    // Outside a write, a connection the server dropped is made again once.
+    if (!select() && (!server_ || inWrite_ || !reconnect(error) || !select()))
+        return false;
     while (query.next()) {
         Event e;
         e.seq = query.value(0).toLongLong();
