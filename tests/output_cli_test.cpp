@@ -319,6 +319,45 @@ TEST(OutputCli, TheListAndTheDiscAreNeverWrittenOver)
     EXPECT_EQ(namesIn(sampleDisc() / "stk"), stk);
 }
 
+// The list named relatively, and the output named another way relative to the folder the
+// command runs in: still the same file, still refused.
+TEST(OutputCli, TheListIsRecognisedUnderAnySpellingOfItsPath)
+{
+    TempDir dir;
+    const fs::path list = dir.path() / "mylist.csv";
+    writeFileBytes(list, "統一編號\r\nA112345677\r\n");
+    fs::create_directories(dir.path() / "sub" / "deeper");
+    const QString folder = q(sampleDisc());
+    const QString parent = q(dir.path().filename());
+    const struct {
+        fs::path runIn;
+        QString list;
+        QString out;
+    } cases[] = {
+        {dir.path(), "mylist.csv", "./mylist.csv"},
+        {dir.path(), "./mylist.csv", "mylist.csv"},
+        {dir.path(), q(list), "./sub/../mylist.csv"},
+        {dir.path() / "sub", "../mylist.csv", q(list)},
+        {dir.path() / "sub" / "deeper", q(list), "../../mylist.csv"},
+        {dir.path() / "sub", q(list), "../../" + parent + "/mylist.csv"},
+        {dir.path() / "sub", "./.././mylist.csv", ".//..//mylist.csv"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((q(c.runIn) + ": " + c.list + " -> " + c.out).toStdString());
+        QProcess process;
+        process.setWorkingDirectory(q(c.runIn));
+        process.start(QStringLiteral(REGDISC_CLI), {"batch", folder, c.list, "--out", c.out, "--force"});
+        const CliRun run = finish(process);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err,
+                  "regdisc-cli: 無法寫入 " + c.out + "：這是輸入的檔案 " + c.list + "，不能寫在它上面\n");
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(bytesOf(list), "統一編號\r\nA112345677\r\n");
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"mylist.csv", "sub"}));
+    EXPECT_EQ(namesIn(dir.path() / "sub"), (std::vector<std::string>{"deeper"}));
+}
+
 // An existing file is replaced only with --force; a database of the clerk's own is never
 // touched without it.
 TEST(OutputCli, AnExistingFileIsReplacedOnlyWithForce)

@@ -469,6 +469,34 @@ TEST(Breakdowns, StatisticsByCountyAgeAndNationality)
                                                "nationality"}));
 }
 
+// Every foreign 戶別 has its nationality counted: 1 外國投資機構 (US twice), 2 僑外戶 (MY),
+// 3 大陸地區投資人 (CN); 0 一般戶 (JP) and 4 法院拍賣專戶 (SG) are not, whatever their
+// nationality field says. 7,500 shares: 4,000 is 53.33 and 2,000 is 26.67 after the cut.
+TEST(Breakdowns, NationalityCountsEachForeignHolderType)
+{
+    TempDir dir;
+    const std::vector<Text> records{
+        placedRecord("10000000001", "87654321", "3000", "1", "100", "        ", "US"),
+        placedRecord("10000000002", "B800000001", "2000", "2", "100", "        ", "MY"),
+        placedRecord("10000000003", "C100000001", "1500", "3", "100", "        ", "CN"),
+        placedRecord("10000000004", "A100000001", "1000", "0", "100", "        ", "JP"),
+        placedRecord("10000000005", "87654322", "1000", "1", "100", "        ", "US"),
+        placedRecord("10000000006", "87654323", "5000", "4", "100", "        ", "SG"),
+    };
+    writeTestDisc(dir.path(), {{&psmDataSet(), records}});
+    Disc disc(fromUtf8(dir.path().string()));
+    ASSERT_TRUE(disc.open());
+    NoProgress progress;
+    const HolderStats stats = computeHolderStats(disc, {}, progress);
+    const StatsReport report = statsReport(stats, disc.info(), {}, false);
+    EXPECT_EQ(rowsOf(tableNamed(report, "nationality")), (std::vector<std::string>{
+                                                             "US|2|50.00|4,000|53.33",
+                                                             "MY|1|25.00|2,000|26.67",
+                                                             "CN|1|25.00|1,500|20.00",
+                                                             "合計|4|100.00|7,500|100.00",
+                                                         }));
+}
+
 // The next book closure of a sample disc: the same issuer, dates six months on, most
 // holders as they were, trades both ways, holders gone and come, a block across 5% each
 // way, the total unchanged; pledges partly released and made anew, the other registers as
