@@ -252,6 +252,27 @@ std::vector<std::string> recordsBeyondHoldings(const std::filesystem::path &fold
 
 }  // namespace
 
+// A register added to the catalogue reaches the clerk only through a button of the main
+// menu, and the sample disc only when the sample writes it: each data set and listing has
+// exactly one button in the menu's rows, and every data set has records on a sample disc.
+TEST(SampleDisc, EveryRegisterHasItsMenuButtonAndSampleRecords)
+{
+    std::map<std::string, int> buttons;
+    for (const auto &[left, right] : mainMenu().rows) {
+        ++buttons[std::string(left)];
+        ++buttons[std::string(right)];
+    }
+    for (const DataSetSpec *spec : allDataSets())
+        EXPECT_EQ(buttons[std::string(spec->button)], 1) << spec->ext;
+    for (const ListingSpec *listing : allListings())
+        EXPECT_EQ(buttons[std::string(listing->button)], 1) << listing->ext;
+
+    TempDir dir;
+    writeSampleDisc(dir.path(), {.records = 1000, .seed = 5});
+    for (const DataSetSpec *spec : allDataSets())
+        EXPECT_FALSE(dataRecords(dir.path(), *spec).empty()) << spec->ext;
+}
+
 // The sample's pledges stay within what the pledgor's account holds in the holder register,
 // and so do the other registers' quantities (deposits, restricted shares, …), on a new
 // disc (whole shares and two decimals) and on the disc written after it.

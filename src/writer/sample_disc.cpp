@@ -1010,7 +1010,11 @@ std::int64_t populationSize(std::int64_t holderRecords, const Population &popula
 void checkPopulations(std::int64_t holderRecords)
 {
     for (const Population &population : kPopulations) {
-        const DataSetSpec &spec = *findDataSet(population.ext);
+        const DataSetSpec *found = findDataSet(population.ext);
+        if (!found)
+            throw DiscWriteError("the sample names a data set the catalogue does not have: " +
+                                 std::string(population.ext));
+        const DataSetSpec &spec = *found;
         const std::int64_t most = spec.lookupProfile().chainEnd() - 1;
         const std::int64_t n = populationSize(holderRecords, population);
         if (n > most)
