@@ -33,11 +33,16 @@ bool allBlanks(TextView text)
 
 }  // namespace
 
+int quantityDecimals(TextView decimalFlag)
+{
+    return decimalFlag == u"Y" ? 2 : 0;
+}
+
 Text formatQuantity(TextView field, TextView decimalFlag)
 {
     const Decimal value = parseNumber(field);
-    if (decimalFlag == u"Y")
-        return grouped(value.shiftedRight(2), 2);
+    if (const int decimals = quantityDecimals(decimalFlag))
+        return grouped(value.shiftedRight(decimals), decimals);
     return grouped(value, 0);
 }
 

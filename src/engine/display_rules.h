@@ -19,6 +19,10 @@ struct DisplayContext {
 // one 8-character field.
 Text applyRule(Rule rule, TextView field, const DisplayContext &context);
 
+// The implied decimals of a Quantity-rule field: 2 where the disc's decimalFlag is exactly
+// "Y", else none. The one place that reads the flag.
+int quantityDecimals(TextView decimalFlag);
+
 // "#,##0" of the numeric rule's value; "#,##0.00" of the value / 100 when decimalFlag is "Y".
 Text formatQuantity(TextView field, TextView decimalFlag);
 // "#,##0" whatever decimalFlag says.

@@ -1,5 +1,6 @@
 #include "engine/field_values.h"
 
+#include "engine/display_rules.h"
 #include "engine/record_text.h"
 
 #include <cmath>
@@ -20,7 +21,7 @@ TextView textOf(const FieldSpec &field, TextView record)
 Quantity quantityOfText(TextView text, Rule rule, TextView decimalFlag)
 {
     Quantity q;
-    q.scale = rule == Rule::Quantity && decimalFlag == u"Y" ? 2 : 0;
+    q.scale = rule == Rule::Quantity ? quantityDecimals(decimalFlag) : 0;
     // The number between the blanks around it.
     text = trimBoth(text, isHalfWidthBlank);
     size_t from = 0;

@@ -1,6 +1,7 @@
 #include "meeting/register_votes.h"
 
 #include "datasets/catalogue.h"
+#include "engine/display_rules.h"
 #include "engine/field_values.h"
 #include "engine/record_layout.h"
 #include "engine/record_text.h"
@@ -40,7 +41,7 @@ RegisterVotes::RegisterVotes(const Disc &disc) : disc_(disc)
 {
     const DataSetSpec &psm = psmDataSet();
     register_ = disc.openRegister(psm);
-    unitsPerShare_ = disc.info().decimalFlag == u"Y" ? 100 : 1;
+    unitsPerShare_ = quantityDecimals(disc.info().decimalFlag) == 2 ? 100 : 1;
     switch (register_->state()) {
     case RegisterState::Present:
         break;

@@ -40,11 +40,10 @@ struct BatchOptions {
     KeyClass keyClass = KeyClass::Id;
     bool prefix = false;  // match keys that begin with the input, not only equal ones
     std::vector<const DataSetSpec *> dataSets;  // empty: all
-    // From this many inputs on the lookups walk by a skip index: one pass over the chains
-    // costs about what twenty thousand walks of a section do on an index of a hundred
-    // blocks of a hundred entries. A large register's walks are longer and each of their
-    // reads dearer, so that it pays sooner: from skipIndexWorth / entries² inputs (measured:
-    // at five million entries the pass costs what about 6,500 walks do).
+    // From this many inputs on the lookups walk by a skip index: on a small register one
+    // pass over the chains costs about what this many walks of a section do. A large
+    // register's walks are longer and each of their reads dearer, so that it pays sooner:
+    // from skipIndexWorth / entries² inputs (bench/RESULTS.md has the measurements).
     std::size_t skipIndexFrom = 20000;
     double skipIndexWorth = 1.6e17;
     // Every this many entries of a section the skip index remembers one: a lookup then reads

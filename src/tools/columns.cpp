@@ -1,5 +1,6 @@
 #include "tools/columns.h"
 
+#include "engine/display_rules.h"
 #include "engine/field_values.h"
 #include "engine/record_text.h"
 
@@ -142,7 +143,7 @@ std::vector<Column> recordColumns(const DataSetSpec &spec, TextView decimalFlag)
 
         if (c.parts.size() == 1 && (main->rule == Rule::Quantity || main->rule == Rule::WholeNumber)) {
             c.type = CellType::Number;
-            c.decimals = main->rule == Rule::Quantity && decimalFlag == u"Y" ? 2 : 0;
+            c.decimals = main->rule == Rule::Quantity ? quantityDecimals(decimalFlag) : 0;
         }
         for (const KeyKindSpec &k : spec.keyKinds)
             for (const FieldSpec *p : c.parts)

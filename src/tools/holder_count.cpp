@@ -2,6 +2,7 @@
 
 #include "datasets/catalogue.h"
 #include "datasets/postal_districts.h"
+#include "engine/display_rules.h"
 #include "engine/field_values.h"
 #include "engine/index_layout.h"
 #include "engine/record_layout.h"
@@ -250,7 +251,7 @@ RegisterCount countRegister(const Disc &disc, Progress &progress)
     const DataSetSpec &spec = psmDataSet();
     RegisterCount count;
     HolderStats &stats = count.stats;
-    stats.decimals = disc.info().decimalFlag == u"Y" ? 2 : 0;
+    stats.decimals = quantityDecimals(disc.info().decimalFlag);
     const FieldSpec &accountField = holderField(FieldMeaning::Account);
     const FieldSpec &idField = holderField(FieldMeaning::Id);
     const FieldSpec &sharesField = holderField(FieldMeaning::Shares);
