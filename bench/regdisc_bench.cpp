@@ -17,7 +17,9 @@
 // do, display rules included); SQLite through prepared statements on a table with indexes
 // on id, account and name, each lookup a prefix range query reading every column. With
 // --skip=G the lookups are measured again with a skip index of spacing G (built once, its
-// build time and size on standard error). With --sqlite-mmap SQLite maps its database
+// build time and size on standard error). Warm, SQLite is measured twice: as a user opens
+// it by default, and at its best (`sqlite-best`: mapped, locked once, a large page cache).
+// With --sqlite-mmap the default case maps its database too
 // instead of reading it page by page with system calls. With
 // --cold the page cache of the disc's files and of the database is dropped before every
 // first match (posix_fadvise DONTNEED). Counters per query: read system calls and bytes
@@ -432,11 +434,17 @@ void regdiscCase(benchmark::State &state, const Setup &setup, const KeyKindCase 
     }
 }
 
-void sqliteCase(benchmark::State &state, const Setup &setup, const KeyKindCase &keyKind, Kind kind)
+// SQLite as a user opens it by default (its pages read with system calls, its file locked
+// and unlocked around every statement, unless --sqlite-mmap maps it), or at its best: the
+// whole database mapped, the lock taken once and kept (locking_mode EXCLUSIVE), a page
+// cache large enough for every page the lookups touch.
+void sqliteCase(benchmark::State &state, const Setup &setup, const KeyKindCase &keyKind, Kind kind, bool best)
 {
     SqliteDb db(setup.db);
-    if (setup.sqliteMmap)
+    if (setup.sqliteMmap || best)
         db.exec("PRAGMA mmap_size = 17179869184");  // the whole database mapped: no read system calls
+    if (best)
+        db.exec("PRAGMA locking_mode = EXCLUSIVE; PRAGMA cache_size = -1048576");
     const std::string column = keyKind.name;
     Statement stmt(db.db, "SELECT * FROM psm WHERE " + column + " >= ?1 AND " + column + " < ?2 ORDER BY " +
                               column + " LIMIT " + (kind == Kind::Walk ? "50" : "1"));
@@ -536,8 +544,8 @@ public:
         ConsoleReporter::Finalize();
         // Wall time counts waiting for the disc; CPU time is steadier on a busy machine. The
         // process cases' CPU time is the parent's only.
-        std::printf("\n%-20s %12s %12s %8s %12s %12s %8s\n", "median, µs", "regdisc", "SQLite", "ratio",
-                    "regdisc CPU", "SQLite CPU", "ratio");
+        std::printf("\n%-20s %12s %12s %8s %12s %8s %12s %12s %8s\n", "median, µs", "regdisc", "SQLite",
+                    "ratio", "SQLite best", "ratio", "regdisc CPU", "SQLite CPU", "ratio");
         for (const auto &[name, time] : medians_) {
             const size_t slash = name.find('/');
             if (!name.starts_with("regdisc"))
@@ -548,8 +556,11 @@ public:
                 continue;
             const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
             const std::string label = name.substr(0, slash) == "regdisc" ? what : what + " (skip)";
-            std::printf("%-20s %12.1f %12.1f %7.2fx %12.1f %12.1f %7.2fx\n", label.c_str(), time.real,
-                        other->second.real, ratio(time.real, other->second.real), time.cpu, other->second.cpu,
+            const auto best = medians_.find("sqlite-best/" + what);
+            const double bestReal = best == medians_.end() ? 0.0 : best->second.real;
+            std::printf("%-20s %12.1f %12.1f %7.2fx %12.1f %7.2fx %12.1f %12.1f %7.2fx\n", label.c_str(),
+                        time.real, other->second.real, ratio(time.real, other->second.real), bestReal,
+                        ratio(time.real, bestReal), time.cpu, other->second.cpu,
                         ratio(time.cpu, other->second.cpu));
         }
         std::fflush(stdout);
@@ -704,8 +715,13 @@ int main(int argc, char *argv[])
                         [&kind, k](benchmark::State &state) { regdiscCase(state, setup, kind, k, true); })
                         ->Unit(benchmark::kMicrosecond);
                 benchmark::RegisterBenchmark(("sqlite/" + what).c_str(), [&kind, k](benchmark::State &state) {
-                    sqliteCase(state, setup, kind, k);
+                    sqliteCase(state, setup, kind, k, false);
                 })->Unit(benchmark::kMicrosecond);
+                if (!setup.cold)
+                    benchmark::RegisterBenchmark(
+                        ("sqlite-best/" + what).c_str(),
+                        [&kind, k](benchmark::State &state) { sqliteCase(state, setup, kind, k, true); })
+                        ->Unit(benchmark::kMicrosecond);
             }
         }
         if (!setup.cold) {

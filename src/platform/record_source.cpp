@@ -65,8 +65,11 @@ std::string_view RecordReads::records(std::int64_t first, std::int64_t count)
     const std::string_view bytes = source_.readRun(first, count, lent_, buffer_);
     // A record with a zero byte may lie where a file cut short was filled with zeros: the
     // furthest of them is what confirm() checks, as for records read one by one.
-    const size_t zero = lent_.empty() ? std::string_view::npos : bytes.rfind('\0');
-    if (zero != std::string_view::npos) {
+    // memrchr, not string_view::rfind: an index record is thousands of bytes, and rfind
+    // looks at them one at a time.
+    const void *found = lent_.empty() || bytes.empty() ? nullptr : memrchr(bytes.data(), '\0', bytes.size());
+    if (found) {
+        const auto zero = static_cast<size_t>(static_cast<const char *>(found) - bytes.data());
         const auto length = static_cast<std::uint64_t>(source_.recordLength());
         const auto recordEnd = (static_cast<std::uint64_t>(first - 1) + zero / length + 1) * length;
         zeroEnd_ = std::max(zeroEnd_, recordEnd);
