@@ -124,6 +124,8 @@ int runDesk(const char *discFolder, const fs::path &location, const std::vector<
         std::fprintf(stderr, "desk: %s\n", toUtf8(error).c_str());
         return 1;
     }
+    NoProgress indexing;
+    meeting->buildSkipIndex(indexing);  // as a desk's window builds it beside the desk
     // Closed once written: a desk that failed to open leaves the parent an end, not a wait.
     char byte = 1;
     const bool told = writeAll(ready, &byte, 1);
@@ -307,6 +309,10 @@ int main(int argc, char **argv)
     const double prepare = micros(start);
     start = Clock::now();
     std::unique_ptr<Meeting> meeting = Meeting::open(file, disc, error);
+    if (meeting) {
+        NoProgress indexing;
+        meeting->buildSkipIndex(indexing);  // as a desk's window builds it beside the desk
+    }
     const double open = micros(start);
 
     // SQLite alone: the same lookup by account and an event appended, synced.

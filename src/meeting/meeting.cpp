@@ -211,9 +211,6 @@ std::unique_ptr<Meeting> Meeting::open(const std::filesystem::path &file, const 
     }
     if (!meeting->load(error))
         return nullptr;
-    // A desk looks many holders up: by the skip index, each in microseconds.
-    NoProgress progress;
-    meeting->register_.buildSkipIndex(progress);
     return meeting;
 }
 

@@ -58,7 +58,12 @@ public:
     // cannot be read.
     static bool discFolderOf(const std::filesystem::path &file, Text &folder, Text &error);
     // Opens a meeting with the disc it was prepared from; another disc is refused, naming both.
+    // Its lookups walk the register's chains: a desk that checks many holders in builds a
+    // skip index (buildSkipIndex here, or on a thread of its own and useSkipIndex).
     static std::unique_ptr<Meeting> open(const std::filesystem::path &file, const Disc &disc, Text &error);
+    void buildSkipIndex(Progress &progress) { register_.buildSkipIndex(progress); }
+    void useSkipIndex(std::shared_ptr<const SkipIndex> index) { register_.useSkipIndex(std::move(index)); }
+    bool indexed() const { return register_.indexed(); }
 
     DeskAnswer checkIn(TextView account, const std::optional<Proxy> &proxy, const DeskOperator &desk);
     DeskAnswer undo(TextView account, TextView reason, const DeskOperator &desk);

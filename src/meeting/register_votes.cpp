@@ -108,6 +108,12 @@ void RegisterVotes::buildSkipIndex(Progress &progress)
                                       [&progress] { return progress.cancelled(); });
 }
 
+void RegisterVotes::useSkipIndex(std::shared_ptr<const SkipIndex> index)
+{
+    if (usable() && index)
+        register_->query().setSkipIndex(std::move(index));
+}
+
 Lookup RegisterVotes::byAccount(TextView account)
 {
     return find(KeyClass::Account, account, KeyMatch::Whole);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "disc/opened_disc.h"
+#include "engine/skip_index.h"
 #include "meeting/meeting_state.h"
 #include "platform/progress.h"
 
@@ -39,6 +40,10 @@ public:
     // microseconds instead of a walk along the chain (worth it for a desk's many check-ins;
     // its build reads the index once). Cancelled through `progress`.
     void buildSkipIndex(Progress &progress);
+    // Walks by a skip index built elsewhere from the same files (a desk builds it on a
+    // thread of its own while the clerk already checks holders in).
+    void useSkipIndex(std::shared_ptr<const SkipIndex> index);
+    bool indexed() const { return usable() && register_->query().skipIndex() != nullptr; }
 
     // The account (exactly), the holder's accounts by ID (exactly), the holders whose name
     // begins with the input.

@@ -1,5 +1,8 @@
 #include "views/meeting_window.h"
 
+#include "datasets/catalogue.h"
+#include "disc/data_folder.h"
+#include "disc/data_set_files.h"
 #include "meeting/meeting_report.h"
 #include "screens/main_menu_model.h"
 #include "tools/batch.h"
@@ -361,9 +364,19 @@ bool MeetingWindow::openMeeting(const QString &file)
         QMessageBox::warning(this, QStringLiteral("股東會報到"), qs(error));
         return false;
     }
+    skipBuild_.reset();
     meeting_.reset();
     disc_ = std::move(disc);
     meeting_ = std::move(opened);
+    // A desk looks many holders up: by a skip index, each in microseconds. It is built on a
+    // thread of its own, so that the desk answers at once (by walking) on a large register.
+    const DataSetSpec &psm = psmDataSet();
+    const Text &folder = disc_->folderText();
+    skipBuild_ = std::make_unique<BackgroundSkipIndex>(
+        psm.lookupProfile(), openPath(folder, topIndexPathText(folder, disc_->info(), psm)),
+        openPath(folder, detailIndexPathText(folder, disc_->info(), psm)),
+        openPath(folder, dataFilePathText(folder, disc_->info(), psm)), psm.top.length, psm.detail.length,
+        psm.data.length);
     setResultDisc(discIdentity(disc_->folderText(), disc_->info()));
     answer_->clear();
     showMeeting();
@@ -432,10 +445,22 @@ void MeetingWindow::showTotals()
         display_->showTotals(qs(meeting_->settings().name), t, meeting_->binding().unitsPerShare);
 }
 
+// Between two lookups, on the desk's own thread: the skip index once it is built.
+void MeetingWindow::takeSkipIndex()
+{
+    if (!skipBuild_ || !meeting_)
+        return;
+    if (std::shared_ptr<const SkipIndex> index = skipBuild_->take()) {
+        meeting_->useSkipIndex(std::move(index));
+        skipBuild_.reset();
+    }
+}
+
 void MeetingWindow::poll()
 {
     if (!meeting_)
         return;
+    takeSkipIndex();
     Text error;
     if (!meeting_->refresh(error)) {
         answer_->setStyleSheet(QStringLiteral("color: #a00000;"));
@@ -496,6 +521,7 @@ void MeetingWindow::checkIn()
 {
     if (!meeting_)
         return;
+    takeSkipIndex();
     const QString typed = input_->text().trimmed();
     if (typed.isEmpty())
         return;

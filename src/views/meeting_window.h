@@ -8,6 +8,7 @@
 #pragma once
 
 #include "meeting/meeting.h"
+#include "screens/background_skip_index.h"
 #include "views/tool_window.h"
 
 #include <QStringList>
@@ -81,12 +82,15 @@ private:
     void showAnswer(const meeting::DeskAnswer &answer);
     void showTotals();
     void poll();
+    void takeSkipIndex();
     QString accountLine(const meeting::HolderAccount &h) const;
     void checkInAccounts(const std::vector<meeting::HolderAccount> &accounts);
     void writeMailing(bool cards, const QString &pdf, const QString &list);
 
     std::unique_ptr<Disc> disc_;
     std::unique_ptr<meeting::Meeting> meeting_;
+    // The register's skip index, built beside the desk; the desk walks until it is ready.
+    std::unique_ptr<BackgroundSkipIndex> skipBuild_;
     QLabel *meetingLine_ = nullptr;
     QComboBox *by_ = nullptr;
     QLineEdit *input_ = nullptr;

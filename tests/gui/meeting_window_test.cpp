@@ -123,6 +123,9 @@ private slots:
         QCOMPARE(asked, QStringList({"10000000002 王一 318 股", "10000000011 王一 0 股"}));
         QCOMPARE(window->answerText(), QString("報到完成：王一（帳號 10000000002） 318 股，本人出席\n"
                                                "報到完成：王一（帳號 10000000011） 0 股，本人出席"));
+        // The register's skip index, built beside the desk, is taken between two lookups;
+        // the desk answered before it was there and answers the same after.
+        QTRY_VERIFY_WITH_TIMEOUT(window->meeting()->indexed(), 3000);
 
         // Another desk on the same meeting: its check-in shows here within a second.
         Disc disc(fromUtf8(folder.string() + "/disc"));
