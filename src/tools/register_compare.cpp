@@ -151,27 +151,19 @@ Text securityWords(const Text &which, const SecurityIdentity &identity, const Di
     return which + u"是 " + identity.recordCode + u"  " + info.securityName;
 }
 
-}  // namespace
-
-RegisterComparison compareRegisters(const Disc &older, const Disc &newer, const CompareOptions &options,
-                                    Progress &progress)
+// Whether the two discs are of one security. The records' security codes decide; a disc
+// whose records carry none readable is taken at its information file's word (and the note
+// says so), and where that leaves the question open the discs are not compared and the
+// refusal says why.
+bool sameSecurity(const Disc &older, const Disc &newer, RegisterComparison &result)
 {
-    RegisterComparison result;
-    result.options = options;
-    result.olderInfo = older.info();
-    result.newerInfo = newer.info();
-    result.olderFolder = older.folderText();
-    result.newerFolder = newer.folderText();
-    // The records' security codes decide; a disc whose records carry none readable is
-    // taken at its information file's word, and where that leaves the question open the
-    // discs are not compared and the refusal says why.
     const SecurityIdentity olderSecurity = securityIdentity(older), newerSecurity = securityIdentity(newer);
     const bool bothFromRecords = !olderSecurity.recordCode.empty() && !newerSecurity.recordCode.empty();
     if (olderSecurity.code() != newerSecurity.code()) {
         result.refusal = Text(bothFromRecords ? u"兩片光碟不是同一證券：" : u"無法確定兩片光碟是同一證券：") +
                          securityWords(u"舊光碟", olderSecurity, older.info()) + u"，" +
                          securityWords(u"新光碟", newerSecurity, newer.info()) + u"，無法比較。";
-        return result;
+        return false;
     }
     for (const auto &[which, identity] :
          {std::pair{u"舊光碟", &olderSecurity}, std::pair{u"新光碟", &newerSecurity}})
@@ -181,49 +173,76 @@ RegisterComparison compareRegisters(const Disc &older, const Disc &newer, const 
                                    u" 為準";
     if (!result.securityNote.empty())
         result.securityNote += u"。";
+    return true;
+}
 
+// Both holder registers counted and tabulated; false, with the refusal, where one of them
+// is missing or could not be read (the newer is not read when the older cannot be).
+bool countBoth(const Disc &older, const Disc &newer, Progress &progress, RegisterCount &o, RegisterCount &n,
+               RegisterComparison &result)
+{
     DiscProgress olderProgress(progress, u"舊光碟 "), newerProgress(progress, u"新光碟 ");
-    RegisterCount o = countRegister(older, olderProgress);
-    RegisterCount n;
+    o = countRegister(older, olderProgress);
     if (o.stats.state == RegisterState::Present)
         n = countRegister(newer, newerProgress);
-    // Principal holders are not listed in a comparison.
-    const StatsOptions tables{.top = 0, .percentHundredths = 10000};
     for (auto [count, name, disc] : {std::tuple{&o, u"舊光碟", &older}, std::tuple{&n, u"新光碟", &newer}}) {
         if (count->stats.state == RegisterState::Present)
             continue;
         result.refusal = Text(name) + u" " + disc->folderText() + u" 的 psm " + registerName(psmDataSet()) +
                          u"：" + stateText(count->stats.state) +
                          (count->stats.message.empty() ? Text() : u"：" + count->stats.message);
-        return result;
+        return false;
     }
+    // Principal holders are not listed in a comparison.
+    const StatsOptions tables{.top = 0, .percentHundredths = 10000};
     tabulate(o, tables);
     tabulate(n, tables);
+    return true;
+}
 
-    // Both in one unit: hundredths when either disc counts them.
+// Both discs' totals in one unit: hundredths when either disc counts them.
+void setTotals(const RegisterCount &o, const RegisterCount &n, RegisterComparison &result)
+{
     result.decimals = std::max(o.stats.decimals, n.stats.decimals);
     result.olderScale = result.decimals == 2 && o.stats.decimals == 0 ? 100 : 1;
     result.newerScale = result.decimals == 2 && n.stats.decimals == 0 ? 100 : 1;
-    bool &saturated = result.saturated;
-    result.olderTotal = timesCapped(o.stats.totalShares, result.olderScale, saturated);
-    result.newerTotal = timesCapped(n.stats.totalShares, result.newerScale, saturated);
+    result.olderTotal = timesCapped(o.stats.totalShares, result.olderScale, result.saturated);
+    result.newerTotal = timesCapped(n.stats.totalShares, result.newerScale, result.saturated);
     result.olderHolders = o.stats.holders;
     result.newerHolders = n.stats.holders;
-    const std::int64_t olderScale = result.olderScale, newerScale = result.newerScale;
-    const auto holdings = [&](const Pair &p) {
-        return std::pair<std::int64_t, std::int64_t>{
-            p.older ? timesCapped(p.older->shares, olderScale, saturated) : 0,
-            p.newer ? timesCapped(p.newer->shares, newerScale, saturated) : 0};
-    };
-    const int percent = options.percentHundredths;
-    const auto crosses = [&](std::int64_t before, std::int64_t after) {
-        return reachesPercent(before, result.olderTotal, percent) !=
-               reachesPercent(after, result.newerTotal, percent);
-    };
+}
 
-    // First the movement and the changes the lists end at: the `top`-th largest increase
-    // and decrease (every holder tied with them is listed too).
-    const size_t top = static_cast<size_t>(std::max(options.top, 0));
+// A holder's holdings on the older and the newer disc in the comparison's unit; one too
+// large for it marks the comparison saturated.
+class Holdings {
+public:
+    explicit Holdings(RegisterComparison &result)
+        : olderScale_(result.olderScale), newerScale_(result.newerScale), saturated_(result.saturated)
+    {
+    }
+    std::pair<std::int64_t, std::int64_t> operator()(const Pair &p) const
+    {
+        return std::pair<std::int64_t, std::int64_t>{
+            p.older ? timesCapped(p.older->shares, olderScale_, saturated_) : 0,
+            p.newer ? timesCapped(p.newer->shares, newerScale_, saturated_) : 0};
+    }
+
+private:
+    std::int64_t olderScale_, newerScale_;
+    bool &saturated_;
+};
+
+// The changes the lists end at: the `top`-th largest increase and decrease (every holder
+// tied with them is listed too); 0 where a list is empty.
+struct ListEnds {
+    std::int64_t gain = 0;
+    std::int64_t loss = 0;
+};
+
+// The movement of every holder, counted into `result`, and where the lists end.
+ListEnds countMovement(RegisterCount &o, RegisterCount &n, const Holdings &holdings, size_t top,
+                       Progress &progress, RegisterComparison &result)
+{
     std::priority_queue<std::int64_t, std::vector<std::int64_t>, std::greater<>> largestGains;
     std::priority_queue<std::int64_t> largestLosses;  // as negative changes: the most negative kept
     std::int64_t joined = 0;
@@ -241,7 +260,7 @@ RegisterComparison compareRegisters(const Disc &older, const Disc &newer, const 
         const auto count = [&](Movement m, std::int64_t shares) {
             MovementRow &row = result.movement[static_cast<size_t>(m)];
             ++row.holders;
-            row.shares = addCapped(row.shares, shares, saturated);
+            row.shares = addCapped(row.shares, shares, result.saturated);
         };
         if (before == 0)
             count(Movement::New, after);
@@ -264,45 +283,63 @@ RegisterComparison compareRegisters(const Disc &older, const Disc &newer, const 
                 largestLosses.pop();
         }
     });
-    const std::int64_t gainCut = largestGains.empty() ? 0 : largestGains.top();
-    const std::int64_t lossCut = largestLosses.empty() ? 0 : largestLosses.top();
+    return {largestGains.empty() ? 0 : largestGains.top(), largestLosses.empty() ? 0 : largestLosses.top()};
+}
 
-    // Then the holders on the lists.
+// The holders on the three lists.
+struct Listed {
     std::vector<Pair> buyers, sellers, crossings;
+};
+
+// The holders on the lists, in register order.
+Listed selectListed(RegisterCount &o, RegisterCount &n, const Holdings &holdings, ListEnds ends,
+                    const RegisterComparison &result)
+{
+    const int percent = result.options.percentHundredths;
+    const auto crosses = [&](std::int64_t before, std::int64_t after) {
+        return reachesPercent(before, result.olderTotal, percent) !=
+               reachesPercent(after, result.newerTotal, percent);
+    };
+    Listed listed;
     join(o, n, [&](const Pair &p) {
         const auto [before, after] = holdings(p);
         if (before < 0 || after < 0 || (before == 0 && after == 0))
             return;
         const std::int64_t change = after - before;
-        if (gainCut > 0 && change >= gainCut)
-            buyers.push_back(p);
-        if (lossCut < 0 && change <= lossCut)
-            sellers.push_back(p);
+        if (ends.gain > 0 && change >= ends.gain)
+            listed.buyers.push_back(p);
+        if (ends.loss < 0 && change <= ends.loss)
+            listed.sellers.push_back(p);
         if (crosses(before, after))
-            crossings.push_back(p);
+            listed.crossings.push_back(p);
     });
-    // Equal changes in register order: the newer register's for buyers (all on it), the
-    // older's for sellers (all on it).
-    std::sort(buyers.begin(), buyers.end(), [&](const Pair &a, const Pair &b) {
+    return listed;
+}
+
+// Each list in its order: buyers and sellers by the size of the change, equal changes in
+// register order (the newer register's for buyers, all on it; the older's for sellers, all
+// on it); crossings upward first, then downward, each by the size of the change.
+void sortListed(Listed &listed, const Holdings &holdings, const RegisterComparison &result)
+{
+    std::sort(listed.buyers.begin(), listed.buyers.end(), [&](const Pair &a, const Pair &b) {
         const std::int64_t ca = holdings(a).second - holdings(a).first,
                            cb = holdings(b).second - holdings(b).first;
         if (ca != cb)
             return ca > cb;
         return a.newer->firstRecord() < b.newer->firstRecord();
     });
-    std::sort(sellers.begin(), sellers.end(), [&](const Pair &a, const Pair &b) {
+    std::sort(listed.sellers.begin(), listed.sellers.end(), [&](const Pair &a, const Pair &b) {
         const std::int64_t ca = holdings(a).second - holdings(a).first,
                            cb = holdings(b).second - holdings(b).first;
         if (ca != cb)
             return ca < cb;
         return a.older->firstRecord() < b.older->firstRecord();
     });
-    // Crossings upward first, then downward, each by the size of the change.
     // A crossing is upward when the newer holding reaches the percentage (the older does not).
     const auto upward = [&](const Pair &p) {
-        return reachesPercent(holdings(p).second, result.newerTotal, percent);
+        return reachesPercent(holdings(p).second, result.newerTotal, result.options.percentHundredths);
     };
-    std::sort(crossings.begin(), crossings.end(), [&](const Pair &a, const Pair &b) {
+    std::sort(listed.crossings.begin(), listed.crossings.end(), [&](const Pair &a, const Pair &b) {
         if (upward(a) != upward(b))
             return upward(a) > upward(b);
         const std::int64_t ca = std::abs(holdings(a).second - holdings(a).first);
@@ -315,7 +352,13 @@ RegisterComparison compareRegisters(const Disc &older, const Disc &newer, const 
         const Holder *ha = a.newer ? a.newer : a.older, *hb = b.newer ? b.newer : b.older;
         return ha->firstRecord() < hb->firstRecord();
     });
+}
 
+// The listed holders as the tables show them: named by their first records, with both
+// holdings and percentages; buyers and sellers ranked, a tie sharing its rank.
+void listChanges(const Listed &listed, const RegisterCount &o, const RegisterCount &n,
+                 const Holdings &holdings, RegisterComparison &result)
+{
     FirstRecords olderRecords(o.dataFile), newerRecords(n.dataFile);
     const auto change = [&](const Pair &p) {
         const FirstRecords::Names names =
@@ -332,7 +375,7 @@ RegisterComparison compareRegisters(const Disc &older, const Disc &newer, const 
         c.newPercent = percentOf(c.newShares, result.newerTotal);
         return c;
     };
-    const auto listed = [&](const std::vector<Pair> &pairs, std::vector<HolderChange> &out, bool ranked) {
+    const auto list = [&](const std::vector<Pair> &pairs, std::vector<HolderChange> &out, bool ranked) {
         for (size_t i = 0; i < pairs.size(); ++i) {
             HolderChange c = change(pairs[i]);
             c.rank = static_cast<int>(i) + 1;
@@ -341,9 +384,35 @@ RegisterComparison compareRegisters(const Disc &older, const Disc &newer, const 
             out.push_back(std::move(c));
         }
     };
-    listed(buyers, result.buyers, true);
-    listed(sellers, result.sellers, true);
-    listed(crossings, result.crossings, false);
+    list(listed.buyers, result.buyers, true);
+    list(listed.sellers, result.sellers, true);
+    list(listed.crossings, result.crossings, false);
+}
+
+}  // namespace
+
+RegisterComparison compareRegisters(const Disc &older, const Disc &newer, const CompareOptions &options,
+                                    Progress &progress)
+{
+    RegisterComparison result;
+    result.options = options;
+    result.olderInfo = older.info();
+    result.newerInfo = newer.info();
+    result.olderFolder = older.folderText();
+    result.newerFolder = newer.folderText();
+    if (!sameSecurity(older, newer, result))
+        return result;
+    RegisterCount o, n;
+    if (!countBoth(older, newer, progress, o, n, result))
+        return result;
+    setTotals(o, n, result);
+    const Holdings holdings(result);
+    // First the movement and the changes the lists end at, then the holders on the lists.
+    const ListEnds ends =
+        countMovement(o, n, holdings, static_cast<size_t>(std::max(options.top, 0)), progress, result);
+    Listed listed = selectListed(o, n, holdings, ends, result);
+    sortListed(listed, holdings, result);
+    listChanges(listed, o, n, holdings, result);
     result.saturated = result.saturated || o.stats.saturated || n.stats.saturated;
     result.older = std::move(o.stats);
     result.newer = std::move(n.stats);
