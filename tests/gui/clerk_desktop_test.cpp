@@ -21,6 +21,7 @@
 #include "views/tool_messages.h"
 #include "views/tools_menu.h"
 #include "views/window_placement.h"
+#include "writer/sample_disc.h"
 
 #include <QChartView>
 #include <QDir>
@@ -535,6 +536,65 @@ private slots:
                                     .arg(area.width())
                                     .arg(area.height())));
         }
+    }
+
+    // 異動比較 of two book closures of a sample disc: on a page each, the buyers' and the
+    // sellers' every row in sight, and the distribution's sixteen; the breakdowns on pages
+    // of their own, not in a second scroll area, their columns over the whole width; on a
+    // large display the window is wider than a small one.
+    void compareListsShowEveryRow()
+    {
+        QTemporaryDir dir;
+        const QString older = dir.filePath("older"), newer = dir.filePath("newer");
+        writeSampleDisc(older.toStdString(), {.records = 600, .seed = 3});
+        writeSampleDisc(newer.toStdString(), {.after = older.toStdString()});
+        Menu menu(newer);
+        CompareWindow *window = runComparison(menu, older);
+        QVERIFY(window);
+        QVERIFY2(window->hasComparison(), qPrintable(child<QLabel>(window, "lab_status")->text()));
+        QApplication::processEvents();
+        const auto showTable = [&](const char *name) {
+            auto *table = child<QTableWidget>(window, name);
+            // The page that holds it, and the page of that page, shown.
+            for (QWidget *p = table; p && p != window; p = p->parentWidget())
+                if (auto *pages = qobject_cast<QTabWidget *>(p))
+                    for (int page = 0; page < pages->count(); ++page)
+                        if (pages->widget(page)->isAncestorOf(table))
+                            pages->setCurrentIndex(page);
+            QApplication::processEvents();
+            return table;
+        };
+        const auto everyRowInSight = [&](const char *name) {
+            QTableWidget *table = showTable(name);
+            const int rows = table->rowCount();
+            QVERIFY2(table->isVisible() && wholeInSight(table), name);
+            QVERIFY2(table->rowViewportPosition(rows - 1) + table->rowHeight(rows - 1) <=
+                         table->viewport()->height(),
+                     qPrintable(QStringLiteral("%1: %2 rows, %3 px")
+                                    .arg(name)
+                                    .arg(rows)
+                                    .arg(table->viewport()->height())));
+        };
+        QVERIFY(child<QTableWidget>(window, "tbl_buyers")->rowCount() >= 10);
+        QVERIFY(child<QTableWidget>(window, "tbl_sellers")->rowCount() >= 10);
+        QCOMPARE(child<QTableWidget>(window, "tbl_distribution")->rowCount(), 16);
+        everyRowInSight("tbl_buyers");
+        everyRowInSight("tbl_sellers");
+        everyRowInSight("tbl_distribution");
+
+        auto *county = child<QTableWidget>(window, "tbl_county");
+        for (QWidget *p = county->parentWidget(); p && p != window; p = p->parentWidget())
+            QVERIFY2(!qobject_cast<QScrollArea *>(p), qPrintable(p->objectName()));
+        everyRowInSight("tbl_age");
+        showTable("tbl_county");
+        int width = 0;
+        for (int c = 0; c < county->columnCount(); ++c)
+            width += county->columnWidth(c);
+        QVERIFY2(std::abs(width - county->viewport()->width()) <= 1,
+                 qPrintable(QStringLiteral("%1 of %2").arg(width).arg(county->viewport()->width())));
+
+        if (window->screen()->availableGeometry().width() >= 1920)
+            QVERIFY2(window->width() > 1366, qPrintable(QString::number(window->width())));
     }
 
     // 股權統計 on the display: the whole window on it, every row of the distribution and of
