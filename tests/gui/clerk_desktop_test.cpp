@@ -26,6 +26,8 @@
 #include <QChartView>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -595,6 +597,61 @@ private slots:
 
         if (window->screen()->availableGeometry().width() >= 1920)
             QVERIFY2(window->width() > 1366, qPrintable(QString::number(window->width())));
+    }
+
+    // The charts' categories read whole and apart at the size the window gives them on the
+    // display: no label cut short ("800–…", "外國..."), none running into the next.
+    void chartCategoriesReadWhole()
+    {
+        QTemporaryDir dir;
+        test::writeStatsDisc(dir.path().toStdString());
+        Menu menu(dir.path());
+        auto *window = qobject_cast<StatsWindow *>(chooseTool(menu, "act_stats", "frm_stats"));
+        QVERIFY(window);
+        QSignalSpy done(window, &StatsWindow::done);
+        QVERIFY(window->hasStats() || done.wait(10000));
+        const struct {
+            const char *chart;
+            QStringList categories;
+        } cases[] = {
+            {"chart_holders",
+             {"未滿1", "1–5", "5–10", "10–15", "15–20", "20–30", "30–40", "40–50", "50–100", "100–200",
+              "200–400", "400–600", "600–800", "800–1000", "逾1000"}},
+            {"chart_structure",
+             {"一般戶", "外國投資機構", "僑外戶", "大陸地區投資人", "法院拍賣專戶", "其他戶別"}},
+        };
+        auto *tabs = child<QTabWidget>(window, "tab_stats");
+        for (const auto &c : cases) {
+            auto *view = child<QChartView>(window, c.chart);
+            for (int page = 0; page < tabs->count(); ++page)
+                if (tabs->widget(page)->isAncestorOf(view))
+                    tabs->setCurrentIndex(page);
+            QApplication::processEvents();
+            QStringList seen;
+            QList<QRectF> places;
+            for (QGraphicsItem *item : view->scene()->items()) {
+                auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+                if (!text || !text->isVisible())
+                    continue;
+                const QString shown = text->toPlainText();
+                QVERIFY2(!shown.contains("...") && !shown.contains(QChar(0x2026)),
+                         qPrintable(shown + " in " + c.chart + " " + QString::number(view->width()) + "x" +
+                                    QString::number(view->height())));
+                if (c.categories.contains(shown)) {
+                    seen << shown;
+                    places << text->sceneBoundingRect();
+                }
+            }
+            seen.sort();
+            QStringList expected = c.categories;
+            expected.sort();
+            QCOMPARE(seen, expected);
+            for (qsizetype i = 0; i < places.size(); ++i)
+                for (qsizetype j = i + 1; j < places.size(); ++j)
+                    QVERIFY2(!places[i].intersected(places[j]).isValid() ||
+                                 places[i].intersected(places[j]).width() < 2,
+                             qPrintable(seen.join(' ')));
+        }
     }
 
     // 股權統計 on the display: the whole window on it, every row of the distribution and of
