@@ -146,7 +146,10 @@ CheckWindow::CheckWindow(MainMenuWindow &menu) : ToolWindow(menu, "frm_check", Q
     tree_->setObjectName(QStringLiteral("tree_report"));
     tree_->setHeaderLabels({QStringLiteral("名冊／檔案"), QStringLiteral("筆數"), QStringLiteral("結果"),
                             QStringLiteral("最先幾筆")});
+    // Every column as wide as its headings and values, the last too (the defect's details):
+    // what the window cannot show scrolls sideways rather than being cut short.
     tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tree_->header()->setStretchLastSection(false);
     tree_->setMinimumSize(fontMetrics().height() * 44, fontMetrics().height() * 18);
     layout->addWidget(tree_, 3);
     // What the defects found mean for the lookups, in the clerk's words.

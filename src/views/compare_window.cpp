@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -37,6 +38,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -145,13 +147,34 @@ CompareWindow::CompareWindow(MainMenuWindow &menu)
     bar_->setObjectName(QStringLiteral("bar_progress"));
     bar_->setTextVisible(false);
     layout->addWidget(bar_);
-    summary_ = notesLabel("lab_summary", this);
-    layout->addWidget(summary_);
+    // What the clerk must not miss (discs that look the wrong way round), above every
+    // page of the results.
+    warning_ = new QFrame(this);
+    warning_->setObjectName(QStringLiteral("frm_warning"));
+    warning_->setFrameShape(QFrame::StyledPanel);
+    warning_->setStyleSheet(QStringLiteral("#frm_warning { background: #fff3cd; border: 2px solid #d39e00; "
+                                           "border-radius: 4px; } #frm_warning QLabel { color: #533f03; }"));
+    {
+        auto *row = new QHBoxLayout(warning_);
+        auto *icon = new QLabel(warning_);
+        icon->setObjectName(QStringLiteral("lab_warning_icon"));
+        const int side = fontMetrics().height() * 2;
+        icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(side, side));
+        row->addWidget(icon, 0, Qt::AlignTop);
+        warningText_ = notesLabel("lab_warning", warning_);
+        QFont bold = warningText_->font();
+        bold.setBold(true);
+        warningText_->setFont(bold);
+        row->addWidget(warningText_, 1);
+    }
+    warning_->hide();
+    layout->addWidget(warning_);
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("tab_compare"));
-    // 異動概況: the movement (its six rows whole) and its charts below, scrolled where the
-    // screen is too low for them (1366×768), so that the window itself always fits.
+    // 異動概況: what both discs hold, the movement (its six rows whole) and its charts
+    // below, the page scrolled where the screen is too low for them (1366×768), so that
+    // the window itself always fits.
     {
         auto *scroll = new QScrollArea(tabs_);
         scroll->setObjectName(QStringLiteral("scroll_movement"));
@@ -160,11 +183,9 @@ CompareWindow::CompareWindow(MainMenuWindow &menu)
         auto *page = new QWidget(scroll);
         scroll->setWidget(page);
         auto *pageLayout = new QVBoxLayout(page);
-        movement_ = newReportTable("tbl_movement", page);
-        movement_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        movement_->setFixedHeight(movement_->verticalHeader()->defaultSectionSize() * 7 +
-                                  movement_->horizontalHeader()->sizeHint().height() +
-                                  2 * movement_->frameWidth());
+        summary_ = notesLabel("lab_summary", page);
+        pageLayout->addWidget(summary_);
+        movement_ = newReportTable("tbl_movement", page, true);
         pageLayout->addWidget(movement_);
         notes_[0] = notesLabel("lab_movement_notes", page);
         pageLayout->addWidget(notes_[0]);
@@ -176,55 +197,60 @@ CompareWindow::CompareWindow(MainMenuWindow &menu)
         pageLayout->addLayout(chartLayout, 1);
         tabs_->addTab(scroll, QStringLiteral("異動概況"));
     }
-    // 買超、賣超 and the holders that crossed the percentage.
+    // 買超, 賣超 and the holders that crossed the percentage: a page each, so that a list
+    // shows all its rows.
     const char *listNames[] = {"tbl_buyers", "tbl_sellers", "tbl_crossings"};
     const char *titleNames[] = {"lab_buyers_title", "lab_sellers_title", "lab_crossings_title"};
-    for (int page = 0; page < 2; ++page) {
+    const char *noteNames[] = {"lab_buyers_notes", "lab_sellers_notes", "lab_crossings_notes"};
+    const QString tabNames[] = {QStringLiteral("買超"), QStringLiteral("賣超"), QStringLiteral("跨越門檻")};
+    for (int list = 0; list < 3; ++list) {
         auto *widget = new QWidget(tabs_);
         auto *pageLayout = new QVBoxLayout(widget);
-        for (int list = page == 0 ? 0 : 2; list <= (page == 0 ? 1 : 2); ++list) {
-            listTitles_[list] = new QLabel(widget);
-            listTitles_[list]->setObjectName(QString::fromLatin1(titleNames[list]));
-            QFont bold = listTitles_[list]->font();
-            bold.setBold(true);
-            listTitles_[list]->setFont(bold);
-            pageLayout->addWidget(listTitles_[list]);
-            lists_[list] = newReportTable(listNames[list], widget);
-            lists_[list]->setToolTip(QStringLiteral("雙擊一位股東：在該欄的光碟上以全冊查詢查這位股東"));
-            pageLayout->addWidget(lists_[list], 1);
-            connect(lists_[list], &QTableWidget::cellDoubleClicked, this,
-                    [this, list](int r, int c) { openHolder(list, r, c); });
-        }
-        notes_[1 + page] = notesLabel(page == 0 ? "lab_lists_notes" : "lab_crossings_notes", widget);
-        pageLayout->addWidget(notes_[1 + page]);
-        tabs_->addTab(widget, page == 0 ? QStringLiteral("買超、賣超") : QStringLiteral("跨越門檻"));
+        listTitles_[list] = new QLabel(widget);
+        listTitles_[list]->setObjectName(QString::fromLatin1(titleNames[list]));
+        QFont bold = listTitles_[list]->font();
+        bold.setBold(true);
+        listTitles_[list]->setFont(bold);
+        pageLayout->addWidget(listTitles_[list]);
+        lists_[list] = newReportTable(listNames[list], widget);
+        lists_[list]->setToolTip(QStringLiteral("雙擊一位股東：在該欄的光碟上以全冊查詢查這位股東"));
+        pageLayout->addWidget(lists_[list], 1);
+        connect(lists_[list], &QTableWidget::cellDoubleClicked, this,
+                [this, list](int r, int c) { openHolder(list, r, c); });
+        notes_[1 + list] = notesLabel(noteNames[list], widget);
+        pageLayout->addWidget(notes_[1 + list]);
+        tabs_->addTab(widget, tabNames[list]);
     }
-    // The distribution with its paired bars, and the structure.
+    // The distribution, every row of it, with its paired bars below; the page scrolls
+    // to them where the screen is low.
     {
-        auto *page = new QSplitter(Qt::Vertical, tabs_);
-        auto *top = new QWidget(page);
-        auto *topLayout = new QVBoxLayout(top);
-        topLayout->setContentsMargins(0, 0, 0, 0);
-        levels_ = newReportTable("tbl_distribution", top);
-        topLayout->addWidget(levels_, 1);
-        notes_[3] = notesLabel("lab_distribution_notes", top);
-        topLayout->addWidget(notes_[3]);
-        auto *charts = new QWidget(page);
-        auto *chartLayout = new QHBoxLayout(charts);
-        chartLayout->setContentsMargins(0, 0, 0, 0);
-        charts_[2] = chartView("chart_levels_holders", charts);
-        charts_[3] = chartView("chart_levels_percent", charts);
+        auto *scroll = new QScrollArea(tabs_);
+        scroll->setObjectName(QStringLiteral("scroll_distribution"));
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto *page = new QWidget(scroll);
+        scroll->setWidget(page);
+        auto *pageLayout = new QVBoxLayout(page);
+        levels_ = newReportTable("tbl_distribution", page, true);
+        pageLayout->addWidget(levels_);
+        notes_[4] = notesLabel("lab_distribution_notes", page);
+        pageLayout->addWidget(notes_[4]);
+        auto *chartLayout = new QHBoxLayout;
+        charts_[2] = chartView("chart_levels_holders", page);
+        charts_[3] = chartView("chart_levels_percent", page);
         chartLayout->addWidget(charts_[2]);
         chartLayout->addWidget(charts_[3]);
-        tabs_->addTab(page, QStringLiteral("股權分散表"));
+        pageLayout->addLayout(chartLayout, 1);
+        tabs_->addTab(scroll, QStringLiteral("股權分散表"));
     }
     {
         auto *page = new QWidget(tabs_);
         auto *pageLayout = new QVBoxLayout(page);
-        structure_ = newReportTable("tbl_structure", page);
-        pageLayout->addWidget(structure_, 1);
-        notes_[4] = notesLabel("lab_structure_notes", page);
-        pageLayout->addWidget(notes_[4]);
+        structure_ = newReportTable("tbl_structure", page, true);
+        pageLayout->addWidget(structure_);
+        notes_[5] = notesLabel("lab_structure_notes", page);
+        pageLayout->addWidget(notes_[5]);
+        pageLayout->addStretch(1);
         tabs_->addTab(page, QStringLiteral("股東結構"));
     }
     breakdowns_ = new BreakdownTab(tabs_);
@@ -347,26 +373,25 @@ void CompareWindow::run()
 void CompareWindow::showReport()
 {
     report_ = compareReport(comparison_, showId_->isChecked());
+    // The warnings stand apart, above the results; the rest of the summary heads the
+    // overview.
     QStringList lines{qs(report_.title)};
+    QStringList warnings;
     for (const Text &line : report_.summary)
-        lines << qs(line);
+        (line.starts_with(u"注意：") ? warnings : lines) << qs(line);
     summary_->setText(lines.join('\n'));
+    warningText_->setText(warnings.join('\n'));
+    warning_->setVisible(!warnings.isEmpty());
     const auto show = [&](QTableWidget *table, QLabel *notes, const char *name) {
         if (const StatsTable *t = tableNamed(report_, name))
             showReportTable(table, notes, *t);
     };
     show(movement_, notes_[0], "movement");
-    show(lists_[0], nullptr, "buyers");
-    show(lists_[1], notes_[1], "sellers");
-    show(lists_[2], notes_[2], "crossings");
-    show(levels_, notes_[3], "distribution");
-    show(structure_, notes_[4], "structure");
-    // The buyers' rules and the sellers' stand under both lists.
-    if (const StatsTable *buyers = tableNamed(report_, "buyers")) {
-        QStringList rules{QStringLiteral("註：") + qs(buyers->notes.front())};
-        rules << notes_[1]->text();
-        notes_[1]->setText(rules.join('\n'));
-    }
+    show(lists_[0], notes_[1], "buyers");
+    show(lists_[1], notes_[2], "sellers");
+    show(lists_[2], notes_[3], "crossings");
+    show(levels_, notes_[4], "distribution");
+    show(structure_, notes_[5], "structure");
     const char *lists[] = {"buyers", "sellers", "crossings"};
     for (int i = 0; i < 3; ++i)
         if (const StatsTable *t = tableNamed(report_, lists[i]))
@@ -383,11 +408,38 @@ void CompareWindow::dropComparison()
 {
     hasComparison_ = false;
     comparison_ = {};
-    for (QTableWidget *table : {movement_, lists_[0], lists_[1], lists_[2], levels_, structure_})
+    report_ = {};
+    // Nothing of the last comparison stays on any page.
+    summary_->clear();
+    warningText_->clear();
+    warning_->hide();
+    for (QTableWidget *table : {movement_, lists_[0], lists_[1], lists_[2], levels_, structure_}) {
+        table->clear();
         table->setRowCount(0);
+        table->setColumnCount(0);
+    }
+    for (QLabel *label : notes_)
+        label->clear();
+    for (QLabel *label : listTitles_)
+        label->clear();
+    breakdowns_->clear();
+    for (QChartView *view : charts_) {
+        QChart *old = view->chart();
+        view->setChart(new QChart);
+        delete old;
+    }
     for (QPushButton *b : {print_, pdf_, export_})
         b->setEnabled(false);
     tabs_->setEnabled(false);
+}
+
+QSize CompareWindow::sizeHint() const
+{
+    // Room for the distribution's every row and its charts, the lists' dozen rows, the
+    // breakdowns' many columns: as much of a large display as that takes, what a small
+    // one has otherwise.
+    const int line = fontMetrics().height();
+    return QWidget::sizeHint().expandedTo(QSize(line * 80, line * 54));
 }
 
 void CompareWindow::setChart(QChartView *view, int which)

@@ -17,6 +17,7 @@
 class QChartView;
 class QCheckBox;
 class QDoubleSpinBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -40,6 +41,7 @@ public:
     void run();  // 比較
     void print(bool toPdf);  // 列印, 存成 PDF…
     void exportTables();  // 匯出…
+    QSize sizeHint() const override;
     // The holder of a row of the buyers (0), sellers (1) or crossings (2) in 全冊查詢, on
     // the disc of the column: the older disc's holding and share, the newer's, or, for the
     // others, the newer disc where the holder is on it.
@@ -79,6 +81,8 @@ private:
     QPushButton *export_ = nullptr;
     QProgressBar *bar_ = nullptr;
     QLabel *summary_ = nullptr;
+    QFrame *warning_ = nullptr;  // the summary's warnings, with an icon
+    QLabel *warningText_ = nullptr;
     QLabel *status_ = nullptr;
     QTabWidget *tabs_ = nullptr;
     QTableWidget *movement_ = nullptr;
@@ -86,7 +90,7 @@ private:
     QLabel *listTitles_[3] = {};
     QTableWidget *levels_ = nullptr;
     QTableWidget *structure_ = nullptr;
-    QLabel *notes_[5] = {};  // movement, lists, crossings, levels, structure
+    QLabel *notes_[6] = {};  // movement, buyers, sellers, crossings, levels, structure
     QChartView *charts_[4] = {};  // CompareChart order
     BreakdownTab *breakdowns_ = nullptr;
     QPointer<HolderWindow> holder_;

@@ -218,8 +218,10 @@ void HolderWindow::showResults(const std::vector<RegisterMatches> &results, cons
                 width = std::max(width, tree_->fontMetrics().horizontalAdvance(group->child(i)->text(c)) +
                                             tree_->fontMetrics().height());
         }
+        // A record's line stands two steps in (under its register's line): the register's
+        // code keeps a space between it and the party beside it.
         if (c == 0)
-            width += tree_->indentation();
+            width += 2 * tree_->indentation();
         tree_->header()->resizeSection(c, width);
     }
     statusText_ = QStringLiteral("共 %1 筆。").arg(total) + kHint;

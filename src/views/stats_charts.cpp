@@ -15,6 +15,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <numeric>
 
 namespace regdisc {
 
@@ -61,8 +62,16 @@ void addAxes(QChart *chart, QAbstractSeries *series, const QStringList &categori
     x->setTitleText(xTitle);
     x->setLabelsFont(fontOf(family, 7));
     x->setTitleFont(fontOf(family, 8));
-    if (categories.size() > 8)
-        x->setLabelsAngle(-90);  // upright labels would be cut to fit under their bars
+    // Many bars, or long captions (大陸地區投資人): upright labels would run into each other
+    // under their bars.
+    const qsizetype longest =
+        std::accumulate(categories.begin(), categories.end(), qsizetype(0),
+                        [](qsizetype most, const QString &c) { return std::max(most, c.size()); });
+    if (categories.size() > 8 || longest > 4)
+        x->setLabelsAngle(-90);
+    // A category is read whole: the chart gives its labels the room they need rather than
+    // cutting them short ("800–…").
+    x->setTruncateLabels(false);
     auto *y = new QValueAxis(chart);
     y->setRange(0, maximum > 0 ? maximum * 1.05 : 1);
     y->applyNiceNumbers();

@@ -41,92 +41,6 @@
 
 namespace regdisc {
 
-// A table of the report: every column at least as wide as its heading and values, the
-// room left shared out among them in proportion; as tall as all its rows where `allRows`.
-class StatsTableView : public QTableWidget {
-public:
-    StatsTableView(bool allRows, QWidget *parent) : QTableWidget(parent), allRows_(allRows)
-    {
-        setEditTriggers(QAbstractItemView::NoEditTriggers);
-        verticalHeader()->hide();
-        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-        horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        horizontalHeader()->setStretchLastSection(false);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setVerticalScrollBarPolicy(allRows ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-        setAlternatingRowColors(true);
-        setSizePolicy(allRows ? QSizePolicy::Preferred : QSizePolicy::Expanding,
-                      allRows ? QSizePolicy::Fixed : QSizePolicy::Expanding);
-    }
-
-    // The columns' widths for the values now in the table.
-    void measure()
-    {
-        widths_.assign(static_cast<size_t>(columnCount()), 0);
-        const int padding = fontMetrics().horizontalAdvance(QStringLiteral("證"));
-        for (int c = 0; c < columnCount(); ++c) {
-            int width = horizontalHeader()->sectionSizeHint(c);
-            if (const QTableWidgetItem *head = horizontalHeaderItem(c))
-                width = std::max(width, horizontalHeader()->fontMetrics().horizontalAdvance(head->text()) +
-                                            2 * padding);
-            for (int r = 0; r < rowCount(); ++r)
-                if (const QTableWidgetItem *cell = item(r, c))
-                    width = std::max(width, fontMetrics().horizontalAdvance(cell->text()) + padding);
-            widths_[static_cast<size_t>(c)] = width;
-        }
-        updateGeometry();
-        fit();
-    }
-
-    QSize sizeHint() const override { return {contentWidth(), allRows_ ? rowsHeight() : rowsHeight(12)}; }
-    QSize minimumSizeHint() const override
-    {
-        return {contentWidth(), allRows_ ? rowsHeight() : rowsHeight(6)};
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QTableWidget::resizeEvent(event);
-        fit();
-    }
-
-private:
-    int contentWidth() const
-    {
-        return std::accumulate(widths_.begin(), widths_.end(), 0) + 2 * frameWidth() +
-               (allRows_ ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    }
-    int rowsHeight(int rows = -1) const
-    {
-        const int shown = rows < 0 ? rowCount() : std::min(rows, std::max(rowCount(), 1));
-        return horizontalHeader()->sizeHint().height() + shown * verticalHeader()->defaultSectionSize() +
-               2 * frameWidth() + 1;
-    }
-    // The viewport's width shared out: each column its own width and its part of the rest.
-    void fit()
-    {
-        const int total = std::accumulate(widths_.begin(), widths_.end(), 0);
-        if (total <= 0)
-            return;
-        const int room = viewport()->width();
-        const int extra = std::max(0, room - total);
-        int given = 0;
-        for (int c = 0; c < columnCount(); ++c) {
-            const int own = widths_[static_cast<size_t>(c)];
-            int width = own + extra * own / total;
-            if (c == columnCount() - 1 && extra > 0)
-                width = std::max(own, room - given);
-            horizontalHeader()->resizeSection(c, width);
-            given += width;
-        }
-    }
-
-    bool allRows_;
-    std::vector<int> widths_;
-};
-
 // A table with its charts: beside it where the page is wide enough for both, below it
 // otherwise; the charts of a page beside each other under the table, above each other
 // beside it. The room is the width its scroll area shows, not the page's own width, which
@@ -272,7 +186,7 @@ void StatsWindow::addTablePage(int page, const QString &title, const char *table
     pageLayout->setContentsMargins(line / 3, line / 3, line / 3, line / 3);
     pageLayout->setSpacing(line / 3);
     // The distribution and the structure show every row; the principal holders scroll.
-    tables_[page] = new StatsTableView(page != kPrincipalPage, content);
+    tables_[page] = new ReportTableView(page != kPrincipalPage, content);
     tables_[page]->setObjectName(QString::fromLatin1(tableName));
     std::vector<QWidget *> views;
     for (const auto &[chart, name] : charts) {
@@ -474,29 +388,9 @@ void StatsWindow::growToContents()
     move(moved.topLeft());
 }
 
-void StatsWindow::showTable(StatsTableView *table, QLabel *notes, const StatsTable &t)
+void StatsWindow::showTable(ReportTableView *table, QLabel *notes, const StatsTable &t)
 {
-    table->clear();
-    table->setColumnCount(static_cast<int>(t.columns.size()));
-    table->setRowCount(static_cast<int>(t.rows.size()));
-    QStringList heading;
-    for (const TableColumn &c : t.columns)
-        heading << qs(c.label);
-    table->setHorizontalHeaderLabels(heading);
-    for (int r = 0; r < table->rowCount(); ++r) {
-        const auto &row = t.rows[static_cast<size_t>(r)];
-        for (int c = 0; c < table->columnCount() && c < static_cast<int>(row.size()); ++c) {
-            auto *item = new QTableWidgetItem(qs(row[static_cast<size_t>(c)].text));
-            if (t.columns[static_cast<size_t>(c)].type == CellType::Number)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            table->setItem(r, c, item);
-        }
-    }
-    table->measure();
-    QStringList lines;
-    for (const Text &note : t.notes)
-        lines << QStringLiteral("註：") + qs(note);
-    notes->setText(lines.join('\n'));
+    showReportTable(table, notes, t);
 }
 
 void StatsWindow::setChart(QChartView *view, int which)

@@ -29,7 +29,7 @@ class QTabWidget;
 namespace regdisc {
 
 class BreakdownTab;
-class StatsTableView;
+class ReportTableView;
 class TableAndCharts;
 
 class StatsWindow : public ToolWindow {
@@ -71,7 +71,7 @@ private:
     void connectActions();
 
     void showReport();
-    void showTable(StatsTableView *table, QLabel *notes, const StatsTable &t);
+    void showTable(ReportTableView *table, QLabel *notes, const StatsTable &t);
     void setChart(QChartView *view, int which);
     void growToContents();
     void fitPage(int page, int width);
@@ -87,7 +87,7 @@ private:
     QLabel *summary_ = nullptr;  // the title and what the data check found
     QLabel *status_ = nullptr;  // how the last run or export went
     QTabWidget *tabs_ = nullptr;
-    StatsTableView *tables_[3] = {};
+    ReportTableView *tables_[3] = {};
     QLabel *notes_[3] = {};
     QChartView *charts_[3] = {};
     BreakdownTab *breakdowns_ = nullptr;  // 縣市、年齡、國籍

@@ -21,10 +21,13 @@
 #include "views/tool_messages.h"
 #include "views/tools_menu.h"
 #include "views/window_placement.h"
+#include "writer/sample_disc.h"
 
 #include <QChartView>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -534,6 +537,120 @@ private slots:
                                     .arg(window->frameGeometry().height())
                                     .arg(area.width())
                                     .arg(area.height())));
+        }
+    }
+
+    // 異動比較 of two book closures of a sample disc: on a page each, the buyers' and the
+    // sellers' every row in sight, and the distribution's sixteen; the breakdowns on pages
+    // of their own, not in a second scroll area, their columns over the whole width; on a
+    // large display the window is wider than a small one.
+    void compareListsShowEveryRow()
+    {
+        QTemporaryDir dir;
+        const QString older = dir.filePath("older"), newer = dir.filePath("newer");
+        writeSampleDisc(older.toStdString(), {.records = 600, .seed = 3});
+        writeSampleDisc(newer.toStdString(), {.after = older.toStdString()});
+        Menu menu(newer);
+        CompareWindow *window = runComparison(menu, older);
+        QVERIFY(window);
+        QVERIFY2(window->hasComparison(), qPrintable(child<QLabel>(window, "lab_status")->text()));
+        QApplication::processEvents();
+        const auto showTable = [&](const char *name) {
+            auto *table = child<QTableWidget>(window, name);
+            // The page that holds it, and the page of that page, shown.
+            for (QWidget *p = table; p && p != window; p = p->parentWidget())
+                if (auto *pages = qobject_cast<QTabWidget *>(p))
+                    for (int page = 0; page < pages->count(); ++page)
+                        if (pages->widget(page)->isAncestorOf(table))
+                            pages->setCurrentIndex(page);
+            QApplication::processEvents();
+            return table;
+        };
+        const auto everyRowInSight = [&](const char *name) {
+            QTableWidget *table = showTable(name);
+            const int rows = table->rowCount();
+            QVERIFY2(table->isVisible() && wholeInSight(table), name);
+            QVERIFY2(table->rowViewportPosition(rows - 1) + table->rowHeight(rows - 1) <=
+                         table->viewport()->height(),
+                     qPrintable(QStringLiteral("%1: %2 rows, %3 px")
+                                    .arg(name)
+                                    .arg(rows)
+                                    .arg(table->viewport()->height())));
+        };
+        QVERIFY(child<QTableWidget>(window, "tbl_buyers")->rowCount() >= 10);
+        QVERIFY(child<QTableWidget>(window, "tbl_sellers")->rowCount() >= 10);
+        QCOMPARE(child<QTableWidget>(window, "tbl_distribution")->rowCount(), 16);
+        everyRowInSight("tbl_buyers");
+        everyRowInSight("tbl_sellers");
+        everyRowInSight("tbl_distribution");
+
+        auto *county = child<QTableWidget>(window, "tbl_county");
+        for (QWidget *p = county->parentWidget(); p && p != window; p = p->parentWidget())
+            QVERIFY2(!qobject_cast<QScrollArea *>(p), qPrintable(p->objectName()));
+        everyRowInSight("tbl_age");
+        showTable("tbl_county");
+        int width = 0;
+        for (int c = 0; c < county->columnCount(); ++c)
+            width += county->columnWidth(c);
+        QVERIFY2(std::abs(width - county->viewport()->width()) <= 1,
+                 qPrintable(QStringLiteral("%1 of %2").arg(width).arg(county->viewport()->width())));
+
+        if (window->screen()->availableGeometry().width() >= 1920)
+            QVERIFY2(window->width() > 1366, qPrintable(QString::number(window->width())));
+    }
+
+    // The charts' categories read whole and apart at the size the window gives them on the
+    // display: no label cut short ("800–…", "外國..."), none running into the next.
+    void chartCategoriesReadWhole()
+    {
+        QTemporaryDir dir;
+        test::writeStatsDisc(dir.path().toStdString());
+        Menu menu(dir.path());
+        auto *window = qobject_cast<StatsWindow *>(chooseTool(menu, "act_stats", "frm_stats"));
+        QVERIFY(window);
+        QSignalSpy done(window, &StatsWindow::done);
+        QVERIFY(window->hasStats() || done.wait(10000));
+        const struct {
+            const char *chart;
+            QStringList categories;
+        } cases[] = {
+            {"chart_holders",
+             {"未滿1", "1–5", "5–10", "10–15", "15–20", "20–30", "30–40", "40–50", "50–100", "100–200",
+              "200–400", "400–600", "600–800", "800–1000", "逾1000"}},
+            {"chart_structure",
+             {"一般戶", "外國投資機構", "僑外戶", "大陸地區投資人", "法院拍賣專戶", "其他戶別"}},
+        };
+        auto *tabs = child<QTabWidget>(window, "tab_stats");
+        for (const auto &c : cases) {
+            auto *view = child<QChartView>(window, c.chart);
+            for (int page = 0; page < tabs->count(); ++page)
+                if (tabs->widget(page)->isAncestorOf(view))
+                    tabs->setCurrentIndex(page);
+            QApplication::processEvents();
+            QStringList seen;
+            QList<QRectF> places;
+            for (QGraphicsItem *item : view->scene()->items()) {
+                auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+                if (!text || !text->isVisible())
+                    continue;
+                const QString shown = text->toPlainText();
+                QVERIFY2(!shown.contains("...") && !shown.contains(QChar(0x2026)),
+                         qPrintable(shown + " in " + c.chart + " " + QString::number(view->width()) + "x" +
+                                    QString::number(view->height())));
+                if (c.categories.contains(shown)) {
+                    seen << shown;
+                    places << text->sceneBoundingRect();
+                }
+            }
+            seen.sort();
+            QStringList expected = c.categories;
+            expected.sort();
+            QCOMPARE(seen, expected);
+            for (qsizetype i = 0; i < places.size(); ++i)
+                for (qsizetype j = i + 1; j < places.size(); ++j)
+                    QVERIFY2(!places[i].intersected(places[j]).isValid() ||
+                                 places[i].intersected(places[j]).width() < 2,
+                             qPrintable(seen.join(' ')));
         }
     }
 

@@ -203,6 +203,43 @@ private slots:
         QVERIFY2(!window->windowTitle().contains("主選單"), qPrintable(window->windowTitle()));
     }
 
+    // Discs the wrong way round: the note stands in a warning with its icon above the
+    // results, on every page, and not lost among the summary's lines; the right way round
+    // there is none.
+    void reversedDiscsAreWarnedAbove()
+    {
+        QTemporaryDir dir;
+        const QString older = dir.filePath("older"), newer = dir.filePath("newer");
+        test::writeComparePair(older.toStdString(), newer.toStdString());
+        Menu menu(older);
+        CompareWindow *window = runComparison(menu, newer);
+        QVERIFY(window);
+        QVERIFY(window->hasComparison());
+        auto *warning = child<QWidget>(window, "frm_warning");
+        auto *tabs = child<QTabWidget>(window, "tab_compare");
+        for (int page = 0; page < tabs->count(); ++page) {
+            tabs->setCurrentIndex(page);
+            QApplication::processEvents();
+            QVERIFY2(warning->isVisible(), qPrintable(tabs->tabText(page)));
+            QVERIFY(warning->geometry().bottom() < tabs->geometry().top());
+        }
+        QCOMPARE(child<QLabel>(window, "lab_warning")->text(),
+                 QString("注意：舊光碟的資料日期晚於新光碟，兩片光碟可能放反了。"));
+        QVERIFY(child<QLabel>(window, "lab_warning")->font().bold());
+        QVERIFY(!child<QLabel>(window, "lab_warning_icon")->pixmap().isNull());
+        QVERIFY2(!child<QLabel>(window, "lab_summary")->text().contains("放反"),
+                 qPrintable(child<QLabel>(window, "lab_summary")->text()));
+
+        child<QLineEdit>(window, "tx_old")->setText(older);
+        child<QLineEdit>(window, "tx_new")->setText(newer);
+        QSignalSpy done(window, &CompareWindow::done);
+        click(child<QPushButton>(window, "cmd_run"));
+        QVERIFY(done.count() > 0 || done.wait(10000));
+        QVERIFY(window->hasComparison());
+        QVERIFY(!warning->isVisible());
+        QCOMPARE(child<QLabel>(window, "lab_warning")->text(), QString());
+    }
+
     // Discs refused after a comparison: the last comparison goes, nothing to print or
     // export; one folder in both boxes is refused with a word, not compared to zero.
     void refusalsLeaveNoComparison()
@@ -233,6 +270,20 @@ private slots:
         QCOMPARE(child<QTableWidget>(window, "tbl_buyers")->rowCount(), 0);
         for (const char *name : {"cmd_print", "cmd_pdf", "cmd_export"})
             QVERIFY2(!child<QPushButton>(window, name)->isEnabled(), name);
+        // Nothing of the earlier comparison on any page: tables, charts, titles and rules.
+        for (const char *name :
+             {"tbl_movement", "tbl_buyers", "tbl_sellers", "tbl_crossings", "tbl_distribution",
+              "tbl_structure", "tbl_county", "tbl_age", "tbl_nationality"})
+            QVERIFY2(child<QTableWidget>(window, name)->rowCount() == 0 &&
+                         child<QTableWidget>(window, name)->columnCount() == 0,
+                     name);
+        for (const char *name : {"chart_movement_holders", "chart_movement_shares", "chart_levels_holders",
+                                 "chart_levels_percent"})
+            QVERIFY2(child<QChartView>(window, name)->chart()->series().isEmpty(), name);
+        for (const char *name : {"lab_summary", "lab_warning", "lab_movement_notes", "lab_buyers_title",
+                                 "lab_buyers_notes", "lab_sellers_title", "lab_distribution_notes",
+                                 "lab_structure_notes", "lab_county_title", "lab_county_notes"})
+            QVERIFY2(child<QLabel>(window, name)->text().isEmpty(), name);
 
         runWith(older);
         QVERIFY(window->hasComparison());
