@@ -15,6 +15,7 @@ packages=(
   fonts-noto-cjk fonts-arphic-uming
   qt6-translations-l10n
   libxlsxwriter-dev
+  libquazip1-qt6-dev  # lists kept in .xlsx workbooks (QuaZip opens their zip)
   python3 python3-openpyxl
   poppler-utils
   libzint-dev  # the attendance cards' barcodes

@@ -87,7 +87,7 @@ TEST(ToolsCli, UsageListsEveryCommandWithItsOptions)
     EXPECT_EQ(run.status, 2);
     for (const char *line :
          {"regdisc-cli holder FOLDER (--id ID | --account ACCT | --name NAME) [--exact]",
-          "regdisc-cli batch FOLDER LIST.txt|LIST.csv [--by id|account|name]",
+          "regdisc-cli batch FOLDER LIST.txt|LIST.csv|LIST.xlsx [--by id|account|name]",
           "regdisc-cli export FOLDER [DATASET...] --out FILE.csv|.xlsx|.sqlite",
           "regdisc-cli check FOLDER [--json]",
           "regdisc-cli stats FOLDER [--top N] [--percent P] [--show-id] [--json | --csv OUT | --xlsx OUT]"})

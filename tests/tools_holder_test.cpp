@@ -236,7 +236,7 @@ TEST(BatchLookup, ListFilesOfLinesOrOfACsvColumnInUtf8OrBig5)
     };
     for (const auto &c : cases) {
         Text error;
-        const auto values = readInputList(c.file, {c.column, c.noHeader}, error);
+        const auto values = readInputList(c.file, {c.column, c.noHeader}, nullptr, error);
         ASSERT_TRUE(values) << c.file << u8(error);
         std::vector<std::string> got;
         for (const Text &v : *values)
@@ -266,7 +266,7 @@ TEST(BatchLookup, ListFilesOfLinesOrOfACsvColumnInUtf8OrBig5)
     };
     for (const auto &r : refused) {
         Text error;
-        EXPECT_FALSE(readInputList(r.file, r.options, error)) << r.file;
+        EXPECT_FALSE(readInputList(r.file, r.options, nullptr, error)) << r.file;
         EXPECT_EQ(u8(error), r.error);
     }
 }
@@ -282,7 +282,7 @@ TEST(BatchLookup, AQuoteInsideAValueIsACharacterAndNoValueRunsOverALine)
                    "序號,統一編號\r\n1,A12\"3\r\n2,B123456789\r\n3,C1\r\n4,D1\"\r\n5,E1\r\n"
                    "6, \"F1,2\"\r\n7,\"G1\"x\"\r\n");
     Text error;
-    const auto values = readInputList(dir.path() / "stray.csv", {"統一編號", false}, error);
+    const auto values = readInputList(dir.path() / "stray.csv", {"統一編號", false}, nullptr, error);
     ASSERT_TRUE(values) << u8(error);
     std::vector<std::string> got;
     for (const Text &v : *values)
@@ -303,7 +303,7 @@ TEST(BatchLookup, AQuoteInsideAValueIsACharacterAndNoValueRunsOverALine)
         {"note.csv", {}, "名單第 4 行的值在雙引號內跨行：一個值不能跨行"},
     };
     for (const auto &r : refused) {
-        EXPECT_FALSE(readInputList(dir.path() / r.file, r.options, error)) << r.file;
+        EXPECT_FALSE(readInputList(dir.path() / r.file, r.options, nullptr, error)) << r.file;
         EXPECT_EQ(u8(error), r.error) << r.file;
     }
 }
@@ -330,7 +330,7 @@ TEST(BatchLookup, ListValuesUpToTheLongestKeyAndRowsWithoutTheColumnNamed)
     };
     for (const auto &k : kept) {
         Text error;
-        const auto values = readInputList(dir.path() / k.file, {}, error);
+        const auto values = readInputList(dir.path() / k.file, {}, nullptr, error);
         ASSERT_TRUE(values) << k.file << u8(error);
         std::vector<std::string> got;
         for (const Text &v : *values)
@@ -357,7 +357,7 @@ TEST(BatchLookup, ListValuesUpToTheLongestKeyAndRowsWithoutTheColumnNamed)
     };
     for (const auto &r : refused) {
         Text error;
-        EXPECT_FALSE(readInputList(dir.path() / r.file, r.options, error)) << r.file;
+        EXPECT_FALSE(readInputList(dir.path() / r.file, r.options, nullptr, error)) << r.file;
         EXPECT_EQ(u8(error), r.error) << r.file;
     }
 }
@@ -376,7 +376,7 @@ TEST(BatchLookup, ALongEnglishNameFromAListFindsItsRecord)
     writeTestDisc(dir.path(), {{&pelDataSet(), {pel(other, "11110000001"), pel(name, "11110000002")}}});
     writeFileBytes(dir.path() / "names.txt", name + "\r\n");
     Text error;
-    const auto inputs = readInputList(dir.path() / "names.txt", {}, error);
+    const auto inputs = readInputList(dir.path() / "names.txt", {}, nullptr, error);
     ASSERT_TRUE(inputs) << u8(error);
     Disc disc(dir.text());
     ASSERT_TRUE(disc.open());
@@ -415,7 +415,7 @@ TEST(BatchLookup, AnOverlongLineOrFileIsRefusedUpFront)
     };
     for (const auto &r : refused) {
         Text error;
-        EXPECT_FALSE(readInputList(dir.path() / r.file, r.options, error)) << r.file;
+        EXPECT_FALSE(readInputList(dir.path() / r.file, r.options, nullptr, error)) << r.file;
         EXPECT_EQ(u8(error), r.error) << r.file;
     }
 }

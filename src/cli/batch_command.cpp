@@ -4,6 +4,7 @@
 #include "cli/tool_options.h"
 
 #include "tools/batch.h"
+#include "workbook/list_workbook.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -17,7 +18,8 @@ int runBatch(const QStringList &args)
 {
     QCommandLineParser parser;
     parser.addPositionalArgument("folder", "the disc folder");
-    parser.addPositionalArgument("list", "LIST.txt (one value a line) or LIST.csv");
+    parser.addPositionalArgument("list",
+                                 "LIST.txt (one value a line), LIST.csv or LIST.xlsx (its first worksheet)");
     parser.addOption({"by", "what the list holds: id (default), account or name", "key"});
     parser.addOption({"column",
                       "the CSV column that holds the values, by its heading in the first row (default: the "
@@ -47,7 +49,8 @@ int runBatch(const QStringList &args)
         return usageError("--out must end in .csv, .xlsx or .sqlite");
     Text listError;
     const ListOptions listOptions{parser.value("column").toStdString(), parser.isSet("no-header")};
-    const auto inputs = readInputList(positional.at(2).toStdString(), listOptions, listError);
+    const auto inputs =
+        readInputList(positional.at(2).toStdString(), listOptions, readWorkbookList, listError);
     if (!inputs) {
         StderrMessages().show({MessageKind::Plain, listError});
         return kSetupError;

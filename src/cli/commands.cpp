@@ -33,8 +33,10 @@ List files:
   the value. Blanks and tabs around a value are dropped. Refused, naming the
   line: a quote never closed, a chosen value running over a line end, a row
   without the chosen column, a value over 300 characters, a line over 64 KB.
-  Also refused: a file over 64 MB, and a workbook (.xlsx, .xls, .ods): save it
-  as CSV and give that file.
+  Also refused: a file over 64 MB. LIST.xlsx: the first worksheet read as a CSV
+  list is, each cell in the column its reference names, numbers as their digits
+  (10000000011, never 1.0000000011E10); a damaged workbook is refused, naming
+  the file. An older .xls or an .ods: save it as CSV and give that file.
 )";
 }
 
@@ -80,7 +82,8 @@ constexpr Command kCommands[] = {
      "2  a register could not be read (its message on standard error), or a folder,\n"
      "   disc-information or usage error"},
     {"batch",
-     "FOLDER LIST.txt|LIST.csv [--by id|account|name] [--column NAME] [--no-header] [--prefix] [--registers "
+     "FOLDER LIST.txt|LIST.csv|LIST.xlsx [--by id|account|name] [--column NAME] [--no-header] [--prefix] "
+     "[--registers "
      "LIST] "
      "--out RESULT.csv|.xlsx|.sqlite [--force] [--json]",
      "a list of holders looked up in every register", runBatch,

@@ -7,6 +7,7 @@
 #include "meeting/meeting.h"
 #include "meeting/meeting_report.h"
 #include "tools/batch.h"
+#include "workbook/list_workbook.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -382,7 +383,7 @@ int runMeeting(const QStringList &args)
         options.noHeader = parser.isSet("no-header");
         Text error;
         const std::optional<std::vector<Text>> accounts =
-            readInputList(pathArgument(positional.at(3)), options, error);
+            readInputList(pathArgument(positional.at(3)), options, readWorkbookList, error);
         if (!accounts) {
             StderrMessages().show({MessageKind::Plain, error});
             return kSetupError;

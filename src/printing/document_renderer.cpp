@@ -1,5 +1,7 @@
 #include "printing/document_renderer.h"
 
+#include "output/output_file.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -160,12 +162,38 @@ bool renderToPdf(const PrintedDocument &doc, const QString &path, const QString 
 
 bool paintToPdf(const PaintPages &paint, const QString &path, const QString &title)
 {
-    QPdfWriter writer(path);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("regdisc"));
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(6, 12, 6, 12),
-                                     QPageLayout::Millimeter));
-    return paint(writer);
+    QString error;
+    return writePdf(
+        path, title, {}, true, [&](QPagedPaintDevice &device, QString &) { return paint(device); }, error);
+}
+
+bool writePdf(const QString &path, const QString &title, const PdfLayout &layout, bool replace,
+              const PaintPdfPages &paint, QString &error)
+{
+    try {
+        OutputOptions options;
+        options.replace = replace;
+        OutputFile out(std::filesystem::path(path.toStdU16String()), options);
+        {
+            QPdfWriter writer(QString::fromStdU16String(out.temporaryPath().u16string()));
+            writer.setTitle(title);
+            writer.setCreator(QStringLiteral("regdisc"));
+            if (layout.resolution > 0)
+                writer.setResolution(layout.resolution);
+            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, layout.margins,
+                                             QPageLayout::Millimeter));
+            if (!paint(writer, error)) {
+                if (error.isEmpty())
+                    error = QStringLiteral("無法寫入 PDF 檔：") + path;
+                return false;
+            }
+        }
+        out.commit();
+    } catch (const OutputError &e) {
+        error = QString::fromUtf8(e.what());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace regdisc

@@ -4,6 +4,7 @@
 
 #include "screens/printout.h"
 
+#include <QMarginsF>
 #include <QString>
 
 #include <functional>
@@ -39,7 +40,26 @@ bool renderToPdf(const PrintedDocument &doc, const QString &path, const QString 
 
 // Pages painted by `paint` on a device; false when they could not be.
 using PaintPages = std::function<bool(QPagedPaintDevice &device)>;
-// The same A4 PDF file of pages painted by `paint`.
+// The same A4 PDF file of pages painted by `paint` (writePdf, an existing file replaced).
 bool paintToPdf(const PaintPages &paint, const QString &path, const QString &title = {});
+
+// The pages of a PDF file: A4 portrait, its margins in millimetres, and the resolution
+// its painting works in (0: the PDF writer's own).
+struct PdfLayout {
+    QMarginsF margins{6, 12, 6, 12};
+    int resolution = 0;
+};
+
+// Pages painted by `paint`; false when they could not be, `error` saying why or left
+// empty. An exception (a cancel) passes through.
+using PaintPdfPages = std::function<bool(QPagedPaintDevice &device, QString &error)>;
+
+// Writes an A4 PDF file through the safe outputs: painted under a temporary name beside
+// `path` and put in place only when whole, so that a paint that fails or is cancelled
+// leaves the file that was there as it was, and no temporary file. An existing file is
+// refused unless `replace`. False, with `error` (what the paint or the output said, or
+// "無法寫入 PDF 檔：<path>"), when it could not be written.
+bool writePdf(const QString &path, const QString &title, const PdfLayout &layout, bool replace,
+              const PaintPdfPages &paint, QString &error);
 
 }  // namespace regdisc

@@ -15,9 +15,6 @@ namespace regdisc {
 
 namespace {
 
-// A list of a million IDs is a dozen megabytes; a value is a key of a few dozen characters.
-constexpr std::size_t kMaxListBytes = 64u << 20;
-
 // The longest value a list may hold: the widest ID number, account or name of any
 // register (a name laid out in parts counts whole), so that every key a register holds can
 // be looked up.
@@ -43,9 +40,6 @@ bool isListBlank(char16_t c)
 {
     return isFillBlank(c) || c == u'\t';
 }
-
-// No line of a list comes near this: a value is a key, a CSV row a few of them.
-constexpr std::size_t kMaxLineBytes = 64u << 10;
 
 // The bytes of a list file, read a piece at a time up to kMaxListBytes. A line longer than
 // kMaxLineBytes ends the read where it is found, so that a file of one long line is
@@ -187,7 +181,6 @@ Text listValue(std::string_view bytes, bool utf8)
 struct CsvField {
     std::string bytes;
     size_t line = 0;
-    bool lineBreak = false;  // a quoted field that runs over a line end
 };
 
 bool isCsvBlank(char c)
@@ -206,13 +199,13 @@ size_t parseCsvBytes(std::string_view bytes, const std::function<bool(const std:
 {
     enum class State { Start, Unquoted, Quoted, AfterQuote };
     std::vector<CsvField> fields;
-    CsvField field{{}, 1, false};
+    CsvField field{{}, 1};
     State state = State::Start;
     size_t line = 1;
     bool any = false;  // the row holds a value, a comma or a quote
     const auto endField = [&] {
         fields.push_back(std::move(field));
-        field = CsvField{{}, line, false};
+        field = CsvField{{}, line};
         state = State::Start;
     };
     for (size_t i = 0; i < bytes.size(); ++i) {
@@ -230,7 +223,6 @@ size_t parseCsvBytes(std::string_view bytes, const std::function<bool(const std:
                 if (lineEnd) {
                     if (crLf)
                         field.bytes += bytes[++i];
-                    field.lineBreak = true;
                     ++line;
                 }
             }
@@ -251,7 +243,7 @@ size_t parseCsvBytes(std::string_view bytes, const std::function<bool(const std:
             }
             any = false;
             ++line;
-            field = CsvField{{}, line, false};
+            field = CsvField{{}, line};
             state = State::Start;
         } else if (c == '"' && state == State::Start) {
             field.bytes.clear();
@@ -285,6 +277,105 @@ Text listOfHeadings(const std::vector<Text> &headings)
     }
     return out;
 }
+
+// The values of one column of a list's rows, a CSV file's or a worksheet's: the column
+// named by its heading in the first row, or by its number, or the first; the first row
+// holds the headings unless it is said to hold values.
+class ColumnPicker {
+public:
+    ColumnPicker(const ListOptions &options, bool sheet, Text &error)
+        : options_(options), sheet_(sheet), maxValueLength_(longestKey()), error_(error)
+    {
+    }
+
+    // Whether the column is named as a list without headings can name it: by its number.
+    bool start()
+    {
+        if (!options_.noHeader || options_.column.empty())
+            return true;
+        const std::string &c = options_.column;
+        const bool number = c.size() < 6 && std::all_of(c.begin(), c.end(), ::isdigit) && std::stoi(c) >= 1;
+        if (!number) {
+            error_ = u"沒有標題列的名單以欄號（由 1 起）指定欄位，不能用「" + fromUtf8(c) + u"」";
+            return false;
+        }
+        index_ = static_cast<size_t>(std::stoi(c) - 1);
+        return true;
+    }
+
+    // Takes one row; false when the list is refused.
+    bool row(const ListRow &cells)
+    {
+        if (++rows_ == 1 && !options_.noHeader) {
+            if (options_.column.empty())
+                return true;
+            const Text wanted = fromUtf8(options_.column);
+            std::vector<Text> headings;
+            for (const ListCell &c : cells)
+                headings.emplace_back(trimBoth(c.text, isListBlank));
+            const auto it = std::find(headings.begin(), headings.end(), Text(trimBoth(wanted)));
+            if (it == headings.end()) {
+                error_ = u"名單沒有「" + wanted + u"」欄；第一列的欄位是 " + listOfHeadings(headings);
+                return false;
+            }
+            index_ = cells[static_cast<size_t>(it - headings.begin())].column;
+            return true;
+        }
+        const auto cell =
+            std::find_if(cells.begin(), cells.end(), [&](const ListCell &c) { return c.column == index_; });
+        // A worksheet leaves its empty cells out; a CSV row has every field up to its last.
+        if (cell == cells.end()) {
+            if (sheet_)
+                return true;
+            error_ = where(cells.front().line) + u"沒有" +
+                     (options_.noHeader ? u"第 " + fromAscii(std::to_string(index_ + 1)) + u" 欄"
+                                        : u"「" + Text(trimBoth(fromUtf8(options_.column))) + u"」欄") +
+                     u"（只有 " + fromAscii(std::to_string(cells.size())) + u" 欄）";
+            return false;
+        }
+        Text value(trimBoth(cell->text, isListBlank));
+        // A value is a key, which never holds a line end: a value that runs over lines
+        // would join them into one input.
+        if (value.find_first_of(u"\r\n") != Text::npos) {
+            error_ = where(cell->line) + (sheet_ ? Text(u"的值含有換行：一個值不能跨行")
+                                                 : Text(u"的值在雙引號內跨行：一個值不能跨行"));
+            return false;
+        }
+        if (value.size() > maxValueLength_) {
+            error_ = where(cell->line) + u"的值超過 " + fromAscii(std::to_string(maxValueLength_)) +
+                     u" 個字，不是統一編號、帳號或戶名";
+            return false;
+        }
+        if (!value.empty())
+            values_.push_back(std::move(value));
+        return true;
+    }
+
+    // The values, or nothing when a column was named by its heading and the list is empty.
+    std::optional<std::vector<Text>> finish()
+    {
+        if (rows_ == 0 && !options_.column.empty() && !options_.noHeader) {
+            error_ = u"名單沒有「" + fromUtf8(options_.column) + u"」欄：名單是空的";
+            return std::nullopt;
+        }
+        return std::move(values_);
+    }
+
+private:
+    // "名單第 N 行" of a file's line, "名單第 N 列" of a worksheet's row.
+    Text where(size_t line) const
+    {
+        return sheet_ ? u"名單第 " + fromAscii(std::to_string(line)) + u" 列" : lineError(line);
+    }
+
+    const ListOptions options_;
+    const bool sheet_;
+    const std::size_t maxValueLength_;
+    Text &error_;
+    std::vector<Text> values_;
+    size_t index_ = 0;
+    size_t rows_ = 0;
+};
 
 int quantityCount(const DataSetSpec &spec)
 {
@@ -340,21 +431,41 @@ constexpr size_t kFixedColumns = 9;
 }  // namespace
 
 std::optional<std::vector<Text>> readInputList(const std::filesystem::path &path, const ListOptions &options,
-                                               Text &error)
+                                               WorkbookReader workbook, Text &error)
 {
     std::string ext = path.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    ListBytes list = readListBytes(path);
-    // A workbook (a zip of XML parts, or an older compound file) is no text: the clerk is
-    // told how to make one of it.
-    const std::string_view head = std::string_view(list.bytes).substr(0, 8);
-    if (ext == ".xlsx" || ext == ".xlsm" || ext == ".xls" || ext == ".ods" ||
-        head.substr(0, 4) == "PK\x03\x04" || head == "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") {
+    const auto saveAsCsv = [&] {
         error = u"名單 " + fromUtf8(path.string()) +
                 u" 是試算表活頁簿，無法直接讀取：請在試算表程式以「另存新檔」存成 CSV（逗號分隔）檔，"
                 u"再以該 .csv 檔查詢";
         return std::nullopt;
-    }
+    };
+    const auto sheetValues = [&]() -> std::optional<std::vector<Text>> {
+        if (!workbook)
+            return saveAsCsv();
+        ColumnPicker picker(options, true, error);
+        if (!picker.start())
+            return std::nullopt;
+        const std::optional<std::vector<ListRow>> rows = workbook(path, error);
+        if (!rows)
+            return std::nullopt;
+        for (const ListRow &row : *rows)
+            if (!picker.row(row))
+                return std::nullopt;
+        return picker.finish();
+    };
+    // An .xlsx workbook (a zip of XML parts) is read by its first worksheet; an older
+    // compound file or another kind of workbook is no text: the clerk is told how to make
+    // one of it.
+    if (ext == ".xlsx" || ext == ".xlsm")
+        return sheetValues();
+    ListBytes list = readListBytes(path);
+    const std::string_view head = std::string_view(list.bytes).substr(0, 8);
+    if (ext == ".xls" || ext == ".ods" || head == "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")
+        return saveAsCsv();
+    if (head.substr(0, 4) == "PK\x03\x04")
+        return sheetValues();
     if (list.status == ListBytes::LongLine) {
         error = lineError(list.line) + u"超過 64 KB，不是一行一個值的名單";
         return std::nullopt;
@@ -379,78 +490,28 @@ std::optional<std::vector<Text>> readInputList(const std::filesystem::path &path
         return std::nullopt;
     }
 
-    std::vector<Text> values;
-    const std::size_t maxValueLength = longestKey();
-    const auto keep = [&](std::string_view field, size_t line) {
-        Text v = listValue(field, utf8);
-        if (v.size() > maxValueLength) {
-            error = lineError(line) + u"的值超過 " + fromAscii(std::to_string(maxValueLength)) +
-                    u" 個字，不是統一編號、帳號或戶名";
-            return false;
-        }
-        if (!v.empty())
-            values.push_back(std::move(v));
-        return true;
-    };
     if (ext != ".csv") {
+        // One value a line: each line a row of one cell.
+        ColumnPicker picker({{}, true}, false, error);
         const std::vector<std::string_view> lines = linesOf(raw);
         for (size_t n = 0; n < lines.size(); ++n)
-            if (!keep(lines[n], n + 1))
+            if (!picker.row({ListCell{0, listValue(lines[n], utf8), n + 1}}))
                 return std::nullopt;
-        return values;
+        return picker.finish();
     }
 
-    size_t index = 0;
-    if (options.noHeader && !options.column.empty()) {
-        // Without headings the column is named by its number.
-        const std::string &c = options.column;
-        const bool number = c.size() < 6 && std::all_of(c.begin(), c.end(), ::isdigit) && std::stoi(c) >= 1;
-        if (!number) {
-            error = u"沒有標題列的名單以欄號（由 1 起）指定欄位，不能用「" + fromUtf8(c) + u"」";
-            return std::nullopt;
-        }
-        index = static_cast<size_t>(std::stoi(c) - 1);
-    }
-    size_t row = 0;
+    ColumnPicker picker(options, false, error);
+    if (!picker.start())
+        return std::nullopt;
     bool failed = false;
+    ListRow cells;
     const size_t unclosed = parseCsvBytes(raw, [&](const std::vector<CsvField> &fields) {
-        if (++row == 1 && !options.noHeader) {
-            if (options.column.empty())
-                return true;
-            const Text wanted = fromUtf8(options.column);
-            std::vector<Text> headings;
-            for (const CsvField &f : fields)
-                headings.push_back(listValue(f.bytes, utf8));
-            const auto it = std::find(headings.begin(), headings.end(), Text(trimBoth(wanted)));
-            if (it == headings.end()) {
-                error = u"名單沒有「" + wanted + u"」欄；第一列的欄位是 " + listOfHeadings(headings);
-                failed = true;
-                return false;
-            }
-            index = static_cast<size_t>(it - headings.begin());
-            return true;
-        }
-        if (index >= fields.size()) {
-            error = lineError(fields.front().line) + u"沒有" +
-                    (options.noHeader ? u"第 " + fromAscii(std::to_string(index + 1)) + u" 欄"
-                                      : u"「" + Text(trimBoth(fromUtf8(options.column))) + u"」欄") +
-                    u"（只有 " + fromAscii(std::to_string(fields.size())) + u" 欄）";
-            failed = true;
-            return false;
-        }
-        const CsvField &field = fields[index];
-        // A value is a key, which never holds a line end: a quoted value that runs over
-        // lines would join them into one input.
-        if (field.lineBreak) {
-            error = lineError(field.line) + u"的值在雙引號內跨行：一個值不能跨行";
-            failed = true;
-            return false;
-        }
-        if (!keep(field.bytes, field.line)) {
-            failed = true;
-            return false;
-        }
-        return true;
+        cells.clear();
+        for (size_t i = 0; i < fields.size(); ++i)
+            cells.push_back(
+                {i, utf8 ? fromUtf8(fields[i].bytes) : decodeCp950(fields[i].bytes), fields[i].line});
+        failed = !picker.row(cells);
+        return !failed;
     });
     if (!failed && unclosed > 0) {
         error = lineError(unclosed) + u"的雙引號沒有結束：一個值不能跨行";
@@ -458,11 +519,7 @@ std::optional<std::vector<Text>> readInputList(const std::filesystem::path &path
     }
     if (failed)
         return std::nullopt;
-    if (row == 0 && !options.column.empty() && !options.noHeader) {
-        error = u"名單沒有「" + fromUtf8(options.column) + u"」欄：名單是空的";
-        return std::nullopt;
-    }
-    return values;
+    return picker.finish();
 }
 
 bool BatchSummary::whole() const

@@ -25,16 +25,38 @@ struct ListOptions {
     bool noHeader = false;
 };
 
-// The values of a list file: one per line of a text file, or one column of a CSV file,
-// whose first row holds the headings. UTF-8 (with or without a byte-order mark) or code
-// page 950, decided for the whole file; a file that is neither is refused, naming its
-// first line that cannot be read. Blank values are skipped; blanks and tabs around a value
-// are dropped; a value longer than any key a register holds is refused, as are a CSV row
-// without the chosen column, a quoted value that runs over a line end or is never closed,
-// a workbook (the clerk is told to save it as CSV) and a file over 64 MB. Nothing when the
-// file cannot be read; `error` says why, in Chinese, naming the line.
+// A cell of a list read as a table: its column (from 0), its text, and the line of the
+// CSV file or the row of the worksheet it stands in (from 1).
+struct ListCell {
+    std::size_t column = 0;
+    Text text;
+    std::size_t line = 0;
+};
+// A row of such a list: its cells in column order; a worksheet's empty cells are left out.
+using ListRow = std::vector<ListCell>;
+
+// Reads the first worksheet of an .xlsx workbook into its rows, in row order, within the
+// bounds of a list (64 MB); nothing when it cannot, `error` saying why and naming the file.
+using WorkbookReader = std::optional<std::vector<ListRow>> (*)(const std::filesystem::path &path,
+                                                               Text &error);
+
+// Greatest size of a list file, and of the text of a workbook's cells.
+constexpr std::size_t kMaxListBytes = 64u << 20;
+// Greatest size of a list's line, and of the text of a worksheet's row.
+constexpr std::size_t kMaxLineBytes = 64u << 10;
+
+// The values of a list file: one per line of a text file, or one column of a CSV file or of
+// a workbook's first worksheet (read by `workbook`), whose first row holds the headings.
+// UTF-8 (with or without a byte-order mark) or code page 950, decided for the whole file;
+// a file that is neither is refused, naming its first line that cannot be read. Blank
+// values are skipped; blanks and tabs around a value are dropped; a value longer than any
+// key a register holds is refused, as are a CSV row without the chosen column, a value that
+// runs over a line end, a quote that is never closed, a workbook that cannot be read (an
+// older .xls or an .ods, and any workbook without `workbook`: the clerk is told to save it
+// as CSV) and a file over 64 MB. Nothing when the file cannot be read; `error` says why, in
+// Chinese, naming the line or the row.
 std::optional<std::vector<Text>> readInputList(const std::filesystem::path &path, const ListOptions &options,
-                                               Text &error);
+                                               WorkbookReader workbook, Text &error);
 
 struct BatchOptions {
     KeyClass keyClass = KeyClass::Id;

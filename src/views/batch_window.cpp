@@ -1,5 +1,6 @@
 #include "views/batch_window.h"
 #include "disc/data_folder.h"
+#include "workbook/list_workbook.h"
 
 #include "views/background_work.h"
 #include "views/file_dialogs.h"
@@ -53,7 +54,7 @@ BatchWindow::BatchWindow(MainMenuWindow &menu) : ToolWindow(menu, "frm_batch", Q
     list_->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 48);
     auto *browseList = new QPushButton(QStringLiteral("選擇…"), this);
     browseList->setObjectName(QStringLiteral("cmd_list"));
-    form->addRow(QStringLiteral("名單檔 (.txt 每行一筆，或 .csv)"), fileRow(list_, browseList, this));
+    form->addRow(QStringLiteral("名單檔 (.txt 每行一筆，或 .csv、.xlsx)"), fileRow(list_, browseList, this));
 
     column_ = new QLineEdit(this);
     column_->setObjectName(QStringLiteral("tx_column"));
@@ -105,7 +106,7 @@ BatchWindow::BatchWindow(MainMenuWindow &menu) : ToolWindow(menu, "frm_batch", Q
     useProgressBar(bar_);
     askListFile = [this] {
         return chooseFileToOpen(this, QStringLiteral("選擇名單檔"), list_->text(),
-                                QStringLiteral("名單 (*.txt *.csv);;所有檔案 (*)"));
+                                QStringLiteral("名單 (*.txt *.csv *.xlsx);;所有檔案 (*)"));
     };
     askOutputFile = [this] {
         return chooseFileToSave(this, QStringLiteral("結果存成"), out_->text(),
@@ -179,8 +180,8 @@ void BatchWindow::run()
         return;
     }
     Text error;
-    auto inputs =
-        readInputList(pathOf(listText), ListOptions{column_->text().trimmed().toStdString(), false}, error);
+    auto inputs = readInputList(pathOf(listText), ListOptions{column_->text().trimmed().toStdString(), false},
+                                readWorkbookList, error);
     if (!inputs) {
         setStatus(qs(error));
         return;

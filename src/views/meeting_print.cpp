@@ -1,14 +1,11 @@
 #include "views/meeting_print.h"
 
 #include "meeting/meeting.h"
-#include "output/output_file.h"
 #include "printing/document_renderer.h"
 #include "views/qt_text.h"
 
-#include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 
 #include <zint.h>
 
@@ -174,29 +171,8 @@ bool paintAddressLabels(const std::vector<MailHolder> &holders, QPagedPaintDevic
 bool writePdfFile(const QString &path, const QString &title, bool replace,
                   const std::function<bool(QPagedPaintDevice &, QString &)> &paint, QString &error)
 {
-    try {
-        OutputOptions options;
-        options.replace = replace;
-        OutputFile out(std::filesystem::path(path.toStdString()), options);
-        {
-            QPdfWriter writer(QString::fromStdString(out.temporaryPath().string()));
-            writer.setTitle(title);
-            writer.setCreator(QStringLiteral("regdisc"));
-            writer.setResolution(600);
-            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                             QMarginsF(8, 10, 8, 10), QPageLayout::Millimeter));
-            if (!paint(writer, error)) {
-                if (error.isEmpty())
-                    error = QStringLiteral("無法寫入 PDF 檔：") + path;
-                return false;
-            }
-        }
-        out.commit();
-    } catch (const OutputError &e) {
-        error = QString::fromUtf8(e.what());
-        return false;
-    }
-    return true;
+    // The cards' and labels' own margins, painted at 600 dots an inch.
+    return writePdf(path, title, PdfLayout{QMarginsF(8, 10, 8, 10), 600}, replace, paint, error);
 }
 
 }  // namespace regdisc

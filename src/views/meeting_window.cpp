@@ -13,6 +13,7 @@
 #include "views/printer.h"
 #include "views/qt_text.h"
 #include "views/stats_print.h"
+#include "workbook/list_workbook.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -265,7 +266,7 @@ MeetingWindow::MeetingWindow(MainMenuWindow &menu)
     };
     askEvoteList = [this] {
         return chooseFileToOpen(this, QStringLiteral("匯入電子投票"), QString(),
-                                QStringLiteral("名單 (*.csv *.txt);;所有檔案 (*)"));
+                                QStringLiteral("名單 (*.csv *.xlsx *.txt);;所有檔案 (*)"));
     };
 
     askWhom = [this](const QString &what) -> std::optional<QString> {
@@ -577,7 +578,8 @@ void MeetingWindow::importElectronicVotes(const QString &list)
     if (!meeting_)
         return;
     Text error;
-    const std::optional<std::vector<Text>> accounts = readInputList(pathOf(list), {}, error);
+    const std::optional<std::vector<Text>> accounts =
+        readInputList(pathOf(list), {}, readWorkbookList, error);
     DeskAnswer answer;
     if (!accounts) {
         answer.message = error;
@@ -650,7 +652,7 @@ void MeetingWindow::writeMailing(bool cards, const QString &pdf, const QString &
             std::optional<std::vector<Text>> accounts;
             Text error;
             if (!list.isEmpty()) {
-                accounts = readInputList(pathOf(list), {}, error);
+                accounts = readInputList(pathOf(list), {}, readWorkbookList, error);
                 if (!accounts) {
                     result->error = qs(error);
                     return;

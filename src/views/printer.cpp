@@ -70,9 +70,12 @@ void QtPrinter::printPages(const PaintPages &paint, const QString &jobName, QWid
             dialogs_.pdfFileName(parent, QDir(lastFileFolder()).filePath(jobName + QStringLiteral(".pdf")));
         if (path.isEmpty())
             return;
-        if (!paintToPdf(paint, path, jobName))
-            dialogs_.showFailure(parent,
-                                 QStringLiteral("無法寫入 PDF 檔：") + QDir::toNativeSeparators(path));
+        // Why it could not be written, as the safe outputs say it (磁碟空間不足, …).
+        QString error;
+        if (!writePdf(
+                QDir::toNativeSeparators(path), jobName, {}, true,
+                [&](QPagedPaintDevice &device, QString &) { return paint(device); }, error))
+            dialogs_.showFailure(parent, error);
         return;
     }
     QPrinter printer(info, QPrinter::HighResolution);

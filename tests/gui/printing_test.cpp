@@ -5,11 +5,15 @@
 #include "gui_support.h"
 
 #include "pdfcopy/pdf_copies.h"
+#include "platform/progress.h"
 #include "printing/document_renderer.h"
 #include "views/listing_window.h"
 #include "views/query_screen_window.h"
 
+#include <QDir>
 #include <QFile>
+#include <QPagedPaintDevice>
+#include <QPainter>
 
 #include <QRegularExpression>
 #include <QSet>
@@ -231,6 +235,73 @@ private slots:
         text.remove(QRegularExpression(QStringLiteral("\\s")));
         QVERIFY(text.contains(qs(wide).remove(QLatin1Char(' '))));
         QVERIFY(!renderToPdf(doc, out_.filePath(QStringLiteral("missing/folder/x.pdf"))));
+    }
+
+    // A PDF is painted under a temporary name and put in place only when whole: a paint that
+    // fails or is cancelled leaves the file that was there byte for byte, and nothing beside
+    // it; an existing file is replaced only when the caller says so.
+    void aPdfThatFailsLeavesThePreviousFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("report.pdf"));
+        const QByteArray previous("%PDF-1.4 the report printed yesterday\n");
+        const auto writePrevious = [&] {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write(previous), qint64(previous.size()));
+        };
+        const auto bytes = [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const auto files = [&] {
+            return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
+        // Two pages painted; then the paint succeeds, fails, or is cancelled.
+        enum class End { Whole, Fails, Cancelled };
+        const auto pages = [](End end) {
+            return [end](QPagedPaintDevice &device, QString &) {
+                QPainter painter(&device);
+                painter.drawText(100, 100, QStringLiteral("第一頁"));
+                device.newPage();
+                painter.drawText(100, 100, QStringLiteral("第二頁"));
+                if (end == End::Cancelled)
+                    throw WorkCancelled();
+                return end == End::Whole;
+            };
+        };
+        writePrevious();
+        QVERIFY(!paintToPdf(
+            [&](QPagedPaintDevice &device) {
+                QString e;
+                return pages(End::Fails)(device, e);
+            },
+            path));
+        QCOMPARE(bytes(), previous);
+        QCOMPARE(files(), QStringList{QStringLiteral("report.pdf")});
+
+        QString error;
+        QVERIFY(!writePdf(path, {}, {}, true, pages(End::Fails), error));
+        QCOMPARE(error, QStringLiteral("無法寫入 PDF 檔：") + path);
+        bool cancelled = false;
+        try {
+            writePdf(path, {}, {}, true, pages(End::Cancelled), error);
+        } catch (const WorkCancelled &) {
+            cancelled = true;
+        }
+        QVERIFY(cancelled);
+        QCOMPARE(bytes(), previous);
+        QCOMPARE(files(), QStringList{QStringLiteral("report.pdf")});
+
+        // Not replaced unless said; replaced when said, whole.
+        error.clear();
+        QVERIFY(!writePdf(path, {}, {}, false, pages(End::Whole), error));
+        QCOMPARE(error, QStringLiteral("無法寫入 ") + path + QStringLiteral("：檔案已存在"));
+        QCOMPARE(bytes(), previous);
+        QVERIFY(writePdf(path, {}, {}, true, pages(End::Whole), error));
+        QVERIFY(bytes().startsWith("%PDF-"));
+        QCOMPARE(pdfPages(path), 2);
+        QCOMPARE(files(), QStringList{QStringLiteral("report.pdf")});
     }
 
     void samplePdfCopies()
