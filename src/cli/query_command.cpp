@@ -2,6 +2,8 @@
 #include "cli/commands.h"
 
 #include "datasets/catalogue.h"
+#include "engine/skip_index_cache.h"
+#include "platform/cache_folder.h"
 #include "screens/main_menu_model.h"
 
 #include <QCommandLineParser>
@@ -45,6 +47,25 @@ void printRecord(const QueryScreenModel &screen, bool json, bool first)
     const size_t skip = 2 + screen.spec().print.titles.size();
     for (size_t i = skip; i < doc.lines.size(); ++i)
         printTextLine(plainText(doc.lines[i]));
+}
+
+// On a large register the lookup starts from the skip index kept in the user's cache
+// folder for the KeyKind of the combo (built and kept there by the first run) instead of
+// walking its section.
+void useCachedSkipIndex(MainMenuModel &menu, const DataSetSpec &spec, QueryScreenModel &screen)
+{
+    const std::optional<std::filesystem::path> folder = userCacheFolder();
+    if (!folder)
+        return;
+    const LookupProfile profile = spec.lookupProfile();
+    const DataSetFiles files{&menu.slot(spec.top.slot), &menu.slot(spec.detail.slot),
+                             &menu.slot(spec.data.slot)};
+    const SkipIndexCache cache(*folder, std::string(spec.ext));
+    if (!cache.keeps(files))
+        return;
+    for (const KeyKindSpec &kind : profile.keyKinds)
+        if (kind.caption == screen.comboText())
+            screen.setSkipIndex(cache.skipIndex(profile, files, {kind.number}));
 }
 
 }  // namespace
@@ -95,6 +116,7 @@ int runQuery(const QStringList &args)
     if (parser.isSet("by"))
         screen->typeCombo(tx(parser.value("by")));
     screen->typeInput(tx(key));
+    useCachedSkipIndex(menu, *spec, *screen);
     if (screen->query() != LookupOutcome::Shown) {
         // A caption that is none of the combo's gets the screen's message; then the ones
         // it takes.

@@ -66,6 +66,9 @@ public:
     int spacing() const { return spacing_; }
 
 private:
+    // Keeps the remembered entries between runs.
+    friend class SkipIndexCache;
+
     struct Section {
         std::int64_t start = 0;  // its first DetailEntry
         std::uint32_t first = 0;  // its points: points[first, first + count)

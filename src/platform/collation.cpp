@@ -62,6 +62,14 @@ void textSortKey(TextView text, std::string &key)
     key.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);  // drop the terminating zero
 }
 
+std::uint32_t collationVersion()
+{
+    UVersionInfo version{};
+    collator().getVersion(version);
+    return std::uint32_t{version[0]} << 24 | std::uint32_t{version[1]} << 16 |
+           std::uint32_t{version[2]} << 8 | version[3];
+}
+
 int compareBinary(TextView a, TextView b)
 {
     const int c = a.compare(b);

@@ -4,6 +4,7 @@
 
 #include "platform/text.h"
 
+#include <cstdint>
 #include <string>
 
 namespace regdisc {
@@ -14,6 +15,10 @@ int compareText(TextView a, TextView b);
 // A byte string whose plain byte order is the order of compareText.
 std::string textSortKey(TextView text);
 void textSortKey(TextView text, std::string &key);  // into a buffer that is reused
+
+// The version of compareText's rules (the collator's): an order kept between runs is
+// good only under the same.
+std::uint32_t collationVersion();
 
 // Binary comparison: character code order; a text that begins another is the smaller.
 int compareBinary(TextView a, TextView b);

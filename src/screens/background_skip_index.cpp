@@ -8,16 +8,20 @@ namespace regdisc {
 
 BackgroundSkipIndex::BackgroundSkipIndex(const LookupProfile &profile, std::filesystem::path top,
                                          std::filesystem::path detail, std::filesystem::path data,
-                                         int topLength, int detailLength, int dataLength)
+                                         int topLength, int detailLength, int dataLength,
+                                         std::optional<SkipIndexCache> cache)
 {
     try {
-        thread_ = std::thread([this, profile, top, detail, data, topLength, detailLength, dataLength] {
+        thread_ = std::thread([this, profile, top, detail, data, topLength, detailLength, dataLength, cache] {
             std::shared_ptr<const SkipIndex> index;
             RecordFile topFile, detailFile, dataFile;
             if (topFile.open(top, topLength) && detailFile.open(detail, detailLength) &&
-                dataFile.open(data, dataLength))
-                index = SkipIndex::build(profile, {&topFile, &detailFile, &dataFile}, {},
-                                         SkipIndex::kDefaultSpacing, [this] { return stop_.load(); });
+                dataFile.open(data, dataLength)) {
+                const DataSetFiles files{&topFile, &detailFile, &dataFile};
+                const auto stopped = [this] { return stop_.load(); };
+                index = cache ? cache->skipIndex(profile, files, {}, stopped)
+                              : SkipIndex::build(profile, files, {}, SkipIndex::kDefaultSpacing, stopped);
+            }
             {
                 std::lock_guard lock(mutex_);
                 index_ = std::move(index);

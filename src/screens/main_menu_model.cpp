@@ -2,6 +2,7 @@
 
 #include "disc/data_folder.h"
 #include "disc/data_set_files.h"
+#include "platform/cache_folder.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/text_input.h"
@@ -13,6 +14,14 @@ constexpr std::u16string_view kOpenFailedEnd = u" 開檔錯誤 !";
 // A register's count listing is a few hundred thousand lines at most; a larger file is
 // refused as a whole, never shown cut short.
 constexpr std::u16string_view kTooLargeEnd = u" 檔案過大，無法完整顯示 !";
+
+// The skip index of a data set kept in the user's cache folder, where there is one.
+std::optional<SkipIndexCache> skipIndexCache(const DataSetSpec &spec)
+{
+    if (const std::optional<std::filesystem::path> folder = userCacheFolder())
+        return SkipIndexCache(*folder, std::string(spec.ext));
+    return std::nullopt;
+}
 }  // namespace
 
 MainMenuModel::MainMenuModel(MessageSink &messages, Text folderText)
@@ -102,7 +111,7 @@ std::unique_ptr<QueryScreenModel> MainMenuModel::openDataSet(const DataSetSpec &
             spec.lookupProfile(), openPath(folder_, topIndexPathText(folder_, discInfo_, spec)),
             openPath(folder_, detailIndexPathText(folder_, discInfo_, spec)),
             openPath(folder_, dataFilePathText(folder_, discInfo_, spec)), spec.top.length,
-            spec.detail.length, spec.data.length));
+            spec.detail.length, spec.data.length, skipIndexCache(spec)));
     return screen;
 }
 

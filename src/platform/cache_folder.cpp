@@ -1,0 +1,167 @@
+#include "platform/cache_folder.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+
+#ifndef _WIN32
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace regdisc {
+
+namespace {
+
+std::optional<std::filesystem::path> environmentPath(const char *name)
+{
+    const char *value = std::getenv(name);
+    if (!value || !*value)
+        return std::nullopt;
+    return std::filesystem::path(value);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> userCacheFolder()
+{
+    if (const char *chosen = std::getenv("REGDISC_CACHE_DIR")) {
+        const std::string_view text(chosen);
+        if (text.empty() || text == "off")
+            return std::nullopt;
+        return std::filesystem::path(text);
+    }
+#ifdef _WIN32
+    if (auto local = environmentPath("LOCALAPPDATA"))
+        return *local / "regdisc" / "cache";
+    return std::nullopt;
+#else
+    // A relative XDG_CACHE_HOME is to be ignored.
+    if (auto xdg = environmentPath("XDG_CACHE_HOME"); xdg && xdg->is_absolute())
+        return *xdg / "regdisc";
+    if (auto home = environmentPath("HOME"); home && home->is_absolute())
+        return *home / ".cache" / "regdisc";
+    return std::nullopt;
+#endif
+}
+
+#ifndef _WIN32
+
+std::optional<CacheFileContent> readCacheFile(const std::filesystem::path &path, std::size_t maxBytes)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<CacheFileContent> content;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
+        static_cast<std::uint64_t>(info.st_size) <= maxBytes) {
+        CacheFileContent read;
+        read.size = static_cast<std::size_t>(info.st_size);
+        read.bytes = std::make_unique_for_overwrite<char[]>(read.size + 1);
+        // One read for the whole file; one byte more than its size tells a file that grew.
+        std::size_t done = 0;
+        for (;;) {
+            const ssize_t n =
+                ::pread(fd, read.bytes.get() + done, read.size + 1 - done, static_cast<off_t>(done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+            if (done == read.size + 1)
+                break;
+        }
+        if (done == read.size)
+            content = std::move(read);
+    }
+    ::close(fd);
+    return content;
+}
+
+bool writeCacheFile(const std::filesystem::path &folder, const std::string &name,
+                    const std::vector<std::string_view> &parts)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error && !std::filesystem::is_directory(folder))
+        return false;
+    const std::filesystem::path target = folder / name;
+    std::string temporary = (folder / ("." + name + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    bool written = true;
+    for (std::string_view part : parts) {
+        while (written && !part.empty()) {
+            const ssize_t n = ::write(fd, part.data(), part.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                written = false;
+            else
+                part.remove_prefix(static_cast<std::size_t>(n));
+        }
+    }
+    written = written && ::fdatasync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+#else
+
+std::optional<CacheFileContent> readCacheFile(const std::filesystem::path &path, std::size_t maxBytes)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return std::nullopt;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size > maxBytes)
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    CacheFileContent read;
+    read.size = static_cast<std::size_t>(size);
+    read.bytes = std::make_unique_for_overwrite<char[]>(read.size + 1);
+    in.read(read.bytes.get(), static_cast<std::streamsize>(read.size + 1));
+    if (static_cast<std::size_t>(in.gcount()) != read.size)
+        return std::nullopt;
+    return read;
+}
+
+bool writeCacheFile(const std::filesystem::path &folder, const std::string &name,
+                    const std::vector<std::string_view> &parts)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error && !std::filesystem::is_directory(folder))
+        return false;
+    const std::filesystem::path target = folder / name;
+    const std::filesystem::path temporary = folder / ("." + name + ".tmp");
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        for (std::string_view part : parts)
+            out.write(part.data(), static_cast<std::streamsize>(part.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::filesystem::remove(temporary, error);
+            return false;
+        }
+    }
+    std::filesystem::rename(temporary, target, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+#endif
+
+}  // namespace regdisc

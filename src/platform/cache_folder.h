@@ -1,0 +1,38 @@
+// The user's cache folder: what regdisc keeps between runs only to be faster, and may lose
+// or rebuild at any time (never anything on the disc, which is never written). Its files are
+// written under a temporary name in the same folder and renamed into place when complete,
+// so that a file under its own name is always whole; one that cannot be written is no error.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace regdisc {
+
+// The folder for regdisc's cache files: REGDISC_CACHE_DIR when it is set (empty or "off":
+// no cache at all), else the platform's user cache folder (XDG_CACHE_HOME or ~/.cache on
+// Linux, %LOCALAPPDATA% on Windows) with a folder "regdisc" in it; nothing when there is
+// none to be had.
+std::optional<std::filesystem::path> userCacheFolder();
+
+// A cache file's whole content, read with one read; nothing when the file is missing, is no
+// regular file, holds more than maxBytes or could not be read whole.
+struct CacheFileContent {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    std::string_view view() const { return {bytes.get(), size}; }
+};
+std::optional<CacheFileContent> readCacheFile(const std::filesystem::path &path, std::size_t maxBytes);
+
+// Writes `parts` one after another as the file `name` in `folder` (made when missing):
+// under a temporary name beside it, flushed, then renamed over it. False when any step
+// fails; the temporary file is then removed and a file that was there is as it was.
+bool writeCacheFile(const std::filesystem::path &folder, const std::string &name,
+                    const std::vector<std::string_view> &parts);
+
+}  // namespace regdisc
