@@ -2,39 +2,24 @@
 
 #include "engine/record_text.h"
 #include "engine/skip_index.h"
-#include "platform/collation.h"
+
+#include <algorithm>
 
 namespace regdisc {
-
-bool inputGreater(Comparison comparison, TextView input, TextView key)
-{
-    return comparison == Comparison::Binary ? compareBinary(input, key) > 0 : compareText(input, key) > 0;
-}
-
-bool equalUnder(Comparison comparison, TextView a, TextView b)
-{
-    return comparison == Comparison::Binary ? a == b : compareText(a, b) == 0;
-}
 
 IndexWalk::IndexWalk(const LookupProfile &profile, DataSetFiles files)
     : profile_(profile), files_(files), entries_(profile_)
 {
 }
 
-void IndexWalk::readChainEntry(std::int64_t n, ChainGuard &guard, RecordReads &detail, Text &entry) const
+void IndexWalk::step(const KeyKindSpec &kind, std::int64_t n, ChainGuard &guard, RecordReads &detail,
+                     const Text *previous, Text &entry) const
 {
-    if (!files_.detail->hasRecord(n))
-        throw RecordReadError("the chain leads outside the detail index");
-    // A chain of more entries than the file holds must have visited one twice.
-    if (!guard.visit(n) || guard.visited() > files_.detail->recordCount())
-        throw RecordReadError("the chain returns to an entry it has visited");
+    if (const std::optional<ChainDamage> damage = stepOnto(n, files_.detail->recordCount(), guard))
+        throw ChainDamaged(*damage);
     recordText(detail.record(n), profile_.detailN, entry);
-}
-
-// A chain ascends under its KeyKind's comparison; equal keys may follow each other.
-bool IndexWalk::keyGoesDown(const KeyKindSpec &kind, TextView previousEntry, TextView entry) const
-{
-    return inputGreater(kind.lookup, entries_.key(previousEntry, kind), entries_.key(entry, kind));
+    if (previous && keyGoesDown(kind.lookup, entries_.key(*previous, kind), entries_.key(entry, kind)))
+        throw ChainDamaged(ChainDamage::KeysGoDown);
 }
 
 void IndexWalk::toKey(const KeyKindSpec &kind, TextView query, ChainPosition &position, RecordReads &top,
@@ -72,7 +57,7 @@ void IndexWalk::toKey(const KeyKindSpec &kind, TextView query, ChainPosition &po
     if (skip_ && (skipVouched_ || skip_->describes(files_)))
         if (const SkipIndex::Point *point = skip_->below(kind, position.chainNext, query)) {
             if (!files_.detail->hasRecord(point->entry))
-                throw RecordReadError("the skip index names no entry of the file");
+                throw ChainDamaged(ChainDamage::SkipPointOutside);
             recordText(detail.record(point->entry), profile_.detailN, position.heldEntry);
             position.heldNo = point->entry;
             position.chain = point->guard();
@@ -87,12 +72,10 @@ void IndexWalk::toKey(const KeyKindSpec &kind, TextView query, ChainPosition &po
 
     // Chain walk to the first entry whose key is not less than the input.
     for (;; first = false) {
-        readChainEntry(position.chainNext, position.chain, detail, entry_);
+        step(kind, position.chainNext, position.chain, detail, first ? nullptr : &position.heldEntry, entry_);
         // An entry of the same key as the one before compares with the input as that one
         // did: less, or the walk would have ended there.
         const bool sameKey = !first && entries_.key(entry_, kind) == entries_.key(position.heldEntry, kind);
-        if (!first && !sameKey && keyGoesDown(kind, position.heldEntry, entry_))
-            throw RecordReadError("the chain's keys go down");
         std::swap(position.heldEntry, entry_);
         position.heldNo = position.chainNext;
         walk.entryRead = true;
@@ -142,13 +125,14 @@ IndexWalk::ScanStop IndexWalk::scanIndexRecord(const KeyKindSpec &kind, TextView
     }
     if (low < record.ordered)
         return {low, true};
-    for (int e = record.ordered; e < kEntriesPerIndexRecord; ++e) {
+    // A top scan ends at the first unused entry, having compared its key: the entries after
+    // it are never taken (reachableTopEntries). A block scan has no such end.
+    const int end =
+        markerEnds ? std::min(record.reachable + 1, kEntriesPerIndexRecord) : kEntriesPerIndexRecord;
+    for (int e = record.ordered; e < end; ++e)
         if (!inputGreater(kind.lookup, query, layout.key(text, e)))
             return {e, true};
-        if (markerEnds && layout.unused(text, e))
-            return {e, false};
-    }
-    return {kEntriesPerIndexRecord, false};
+    return {end, false};
 }
 
 const IndexWalk::OrderedRecord &IndexWalk::orderedRecord(const KeyKindSpec &kind, std::int64_t recordNo,
@@ -161,8 +145,9 @@ const IndexWalk::OrderedRecord &IndexWalk::orderedRecord(const KeyKindSpec &kind
     record.bytes = std::string(bytes);
     const IndexRecordLayout layout(profile_, kind);
     recordText(bytes, layout.characters, record.text);
+    record.reachable = reachableTopEntries(layout, record.text);
     int e = 0;
-    while (e < kEntriesPerIndexRecord && !layout.unused(record.text, e) &&
+    while (e < record.reachable &&
            (e == 0 || !inputGreater(kind.lookup, layout.key(record.text, e - 1), layout.key(record.text, e))))
         ++e;
     record.ordered = e;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/chain_guard.h"
+#include "engine/chain_rules.h"
 #include "engine/index_layout.h"
 #include "engine/lookup_profile.h"
 #include "platform/record_source.h"
@@ -58,12 +59,13 @@ public:
     void toKey(const KeyKindSpec &kind, TextView query, ChainPosition &position, RecordReads &top,
                RecordReads &detail, Walk &walk);
 
-    // DetailEntry n read as the next entry of the chain `guard` follows, decoded into `entry`.
-    // Throws RecordReadError when n is not in the DetailIndexFile or the chain has come back
-    // to an entry it visited.
-    void readChainEntry(std::int64_t n, ChainGuard &guard, RecordReads &detail, Text &entry) const;
-    // Whether `entry`'s key is below the key of the entry before it: a chain ascends.
-    bool keyGoesDown(const KeyKindSpec &kind, TextView previousEntry, TextView entry) const;
+    // One step along the chain of `kind`: DetailEntry n read as the next entry of the chain
+    // `guard` follows, decoded into `entry`, after the entry `previous` (none at a walk's
+    // first entry). Throws ChainDamaged when n is not in the DetailIndexFile, the chain has
+    // come back to an entry it visited or its key is below the previous entry's, and
+    // RecordReadError when the entry cannot be read.
+    void step(const KeyKindSpec &kind, std::int64_t n, ChainGuard &guard, RecordReads &detail,
+              const Text *previous, Text &entry) const;
 
     const DetailEntryLayout &entries() const { return entries_; }
 
@@ -100,6 +102,7 @@ private:
         std::string bytes;
         Text text;
         int ordered = 0;
+        int reachable = 0;  // entries before the first unused one
     };
     const OrderedRecord &orderedRecord(const KeyKindSpec &kind, std::int64_t recordNo,
                                        std::string_view bytes);
@@ -119,10 +122,5 @@ private:
     std::shared_ptr<const SkipIndex> skip_;
     bool skipVouched_ = false;  // a run's beginning found the skip index describing the files
 };
-
-// Whether the input is greater than the key under the comparison.
-bool inputGreater(Comparison comparison, TextView input, TextView key);
-// Whether two texts are equal under the comparison.
-bool equalUnder(Comparison comparison, TextView a, TextView b);
 
 }  // namespace regdisc

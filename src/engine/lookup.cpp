@@ -12,7 +12,7 @@ KeyedLookup::KeyedLookup(const LookupProfile &profile, DataSetFiles files, Looku
 
 bool KeyedLookup::prefixMatches(Comparison comparison, const KeyKindSpec &kind, TextView entry) const
 {
-    return equalUnder(comparison, fieldView(entry, kind.keyPos, state_.queryLength), state_.queryText);
+    return beginsWith(comparison, kind, entry, state_.queryText, state_.queryLength);
 }
 
 LookupOutcome KeyedLookup::fail(TextView message, LookupOutcome outcome)
@@ -106,9 +106,7 @@ void KeyedLookup::readMatch(std::int64_t recordNo, std::int64_t chainNext, Recor
     recordText(data.record(recordNo), profile.dataN, match_.record);
     if (chainNext != profile.chainEnd()) {
         match_.lookAhead = true;
-        walk_.readChainEntry(chainNext, match_.chain, detail, match_.lookAheadEntry);
-        if (walk_.keyGoesDown(kind, state_.heldEntry, match_.lookAheadEntry))
-            throw RecordReadError("the chain goes down");
+        walk_.step(kind, chainNext, match_.chain, detail, &state_.heldEntry, match_.lookAheadEntry);
     }
 }
 

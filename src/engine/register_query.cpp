@@ -58,12 +58,15 @@ KeyCursor::KeyCursor(IndexWalk &walk, const KeyKindSpec &kind, TextView input, K
     ended_ = decideOnField_ && !source_;
 }
 
-// The prefix test of 查詢 and of the look-ahead: the typed length of the entry's key from
-// its position equals the typed text.
-static bool beginsWith(Comparison comparison, const KeyKindSpec &kind, TextView entry, TextView typed)
+namespace {
+
+// The prefix test of 查詢 and of the look-ahead, on the typed text's length.
+bool beginsWithTyped(Comparison comparison, const KeyKindSpec &kind, TextView entry, TextView typed)
 {
-    return equalUnder(comparison, fieldView(entry, kind.keyPos, static_cast<int>(typed.size())), typed);
+    return beginsWith(comparison, kind, entry, typed, static_cast<int>(typed.size()));
 }
+
+}  // namespace
 
 bool KeyCursor::nextCandidate(RecordReads &top, RecordReads &detail)
 {
@@ -75,7 +78,7 @@ bool KeyCursor::nextCandidate(RecordReads &top, RecordReads &detail)
         if (walk.end != IndexWalk::End::Reached)
             return false;
         requireWellFormed();
-        return beginsWith(kind_.lookup, kind_, position_.heldEntry, typed_);
+        return beginsWithTyped(kind_.lookup, kind_, position_.heldEntry, typed_);
     }
     // 次筆: the entry after the one held, when it begins with the typed text as the
     // look-ahead compares.
@@ -83,13 +86,11 @@ bool KeyCursor::nextCandidate(RecordReads &top, RecordReads &detail)
     if (next == profile.chainEnd())
         return false;
     Text entry;
-    walk_.readChainEntry(next, position_.chain, detail, entry);
-    if (walk_.keyGoesDown(kind_, position_.heldEntry, entry))
-        throw RecordReadError("the chain's keys go down");
+    walk_.step(kind_, next, position_.chain, detail, &position_.heldEntry, entry);
     position_.heldEntry = std::move(entry);
     position_.heldNo = next;
     requireWellFormed();
-    return beginsWith(kind_.lookAhead, kind_, position_.heldEntry, typed_);
+    return beginsWithTyped(kind_.lookAhead, kind_, position_.heldEntry, typed_);
 }
 
 // The entry a step stops at decides the answer: where its own numbers are not numbers, a
@@ -98,7 +99,7 @@ bool KeyCursor::nextCandidate(RecordReads &top, RecordReads &detail)
 void KeyCursor::requireWellFormed() const
 {
     if (!walk_.entries().numbersWellFormed(position_.heldEntry, kind_))
-        throw RecordReadError("a DetailEntry's numbers are not digits");
+        throw ChainDamaged(ChainDamage::NumbersNotDigits);
 }
 
 bool KeyCursor::fieldMatches() const
@@ -129,7 +130,7 @@ KeyCursor::Step KeyCursor::next()
             // the chain came back round.
             recordNo_ = walk_.entries().recordNo(position_.heldEntry);
             if (!given_.insert(recordNo_).second)
-                throw RecordReadError("the chain names a record twice");
+                throw ChainDamaged(ChainDamage::RecordNamedTwice);
             const std::string_view bytes = data.record(recordNo_);
             recordText(bytes, walk_.profile().dataN, record_);
             bytes_.assign(bytes);

@@ -29,6 +29,8 @@
 
 namespace regdisc {
 
+struct ChainLinks;
+
 class SkipIndex {
 public:
     // Every `spacing`-th entry of a section is remembered.
@@ -75,7 +77,6 @@ private:
         std::uint32_t count = 0;
     };
     struct Kind;
-    struct ChainLinks;
     struct SectionWalk;
     // Sections walked in turns during a build.
     static constexpr int kWalksInTurn = 16;
@@ -91,10 +92,8 @@ private:
         TextView key(std::size_t point) const;
     };
 
-    // The links of a KeyKind's chains, from one pass over the DetailIndexFile; false when
-    // the pass was stopped or a read failed.
-    static bool linkChains(const IndexWalk &walk, const KeyKindSpec &kind, ChainLinks &links,
-                           const std::function<bool()> &stopped);
+    static bool walkSections(Kind &k, const ChainLinks &links, const std::vector<std::int64_t> &starts,
+                             std::int64_t chainEnd, int spacing, const std::function<bool()> &stopped);
 
     int spacing_ = kDefaultSpacing;
     std::vector<Kind> kinds_;  // by KeyKind number - 1
