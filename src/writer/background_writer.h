@@ -26,6 +26,7 @@ public:
     ~BackgroundWriter();
 
     void add(Text record);
+
     // A text written earlier, to be made into the next record without a new allocation.
     Text spareText();
     // Waits until every record is written; rethrows what the writer threw.

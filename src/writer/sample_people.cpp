@@ -45,6 +45,16 @@ void appendFullWidthNumber(Text &out, int value)
         out[i] = static_cast<char16_t>(out[i] - u'0' + u'０');
 }
 
+void appendRocDate7(Text &out, Random &random, int minYear, int maxYear)
+{
+    const int day = 1 + random.below(28);
+    const int month = 1 + random.below(12);
+    const int year = minYear + random.below(maxYear - minYear + 1);
+    appendDigits(out, static_cast<std::uint64_t>(year), 3);
+    appendDigits(out, static_cast<std::uint64_t>(month), 2);
+    appendDigits(out, static_cast<std::uint64_t>(day), 2);
+}
+
 namespace {
 
 // A few surnames carry most holders, so name queries have many matches to step through.
@@ -193,20 +203,6 @@ const PostalDistrict &appendAddress(Text &a, Random &random)
     }
     return district;
 }
-
-}  // namespace
-
-void appendRocDate7(Text &out, Random &random, int minYear, int maxYear)
-{
-    const int day = 1 + random.below(28);
-    const int month = 1 + random.below(12);
-    const int year = minYear + random.below(maxYear - minYear + 1);
-    appendDigits(out, static_cast<std::uint64_t>(year), 3);
-    appendDigits(out, static_cast<std::uint64_t>(month), 2);
-    appendDigits(out, static_cast<std::uint64_t>(day), 2);
-}
-
-namespace {
 
 // The sample's data date, 113/12/06, is the day the holders' ages are told on.
 constexpr int kDataYear = 113;

@@ -20,6 +20,7 @@ void appendFullWidthNumber(Text &out, int value);
 // A date yyymmdd of the ROC era, its year from `minYear` to `maxYear`.
 void appendRocDate7(Text &out, Random &random, int minYear, int maxYear);
 
+// A holder, bank, court or auction account: every text a record may show of it.
 struct Party {
     Text name;
     Text id;
@@ -45,6 +46,7 @@ enum class HolderClass {
     CourtAuction,  // 法院拍賣專戶
 };
 
+// The banks that lend on pledges and the courts that take deposits and hold auctions.
 constexpr std::array<std::u16string_view, 6> kBanks{
     u"臺灣銀行", u"合作金庫商業銀行", u"第一商業銀行", u"華南商業銀行", u"彰化商業銀行", u"國泰世華商業銀行"};
 constexpr std::array<std::u16string_view, 6> kCourts{u"臺灣臺北地方法院", u"臺灣新北地方法院",
