@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegion>
@@ -229,6 +231,9 @@ private slots:
         QVERIFY2(buttons.contains(QStringLiteral("選擇(&C)")) && buttons.contains(QStringLiteral("取消")),
                  qPrintable(buttons.join(QLatin1Char('|'))));
         QVERIFY2(labels.contains(QStringLiteral("尋找於：")), qPrintable(labels.join(QLatin1Char('|'))));
+
+        // The type a file dialog's list gives a folder, which Qt's own translation lacks.
+        QCOMPARE(QFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("資料夾"));
     }
 
     // The folder chooser opens at the folder the box names when it exists (a neighbouring
