@@ -220,6 +220,19 @@ private slots:
         // Found again on the new disc: the pledge screen open on the old disc is not used.
         findId(holder, QStringLiteral("A123456789"));
         QVERIFY(holder->windowTitle().contains(secondFolder));
+        // A record's register code and its party read apart ("pla 出質人", not "pla出質人").
+        {
+            QTreeWidgetItem *pledge = group(tree, "pla")->child(1);
+            QCOMPARE(pledge->text(0), QStringLiteral("pla"));
+            QVERIFY(!pledge->text(1).isEmpty());
+            QApplication::processEvents();
+            const QRect code = tree->visualItemRect(pledge);
+            const int codeEnds = code.left() + tree->fontMetrics().horizontalAdvance(QStringLiteral("pla"));
+            QVERIFY2(codeEnds + tree->fontMetrics().horizontalAdvance(QLatin1Char(' ')) <=
+                         tree->header()->sectionViewportPosition(1),
+                     qPrintable(QStringLiteral("%1 / %2").arg(codeEnds).arg(
+                         tree->header()->sectionViewportPosition(1))));
+        }
         auto *oldPledges = qobject_cast<QueryScreenWindow *>(pledges);
         const std::int64_t shownBefore = oldPledges->model().recordShown();
         doubleClick(tree, group(tree, "pla")->child(1));
