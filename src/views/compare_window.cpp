@@ -244,18 +244,23 @@ CompareWindow::CompareWindow(MainMenuWindow &menu)
         tabs_->addTab(scroll, QStringLiteral("股權分散表"));
     }
     {
-        auto *page = new QWidget(tabs_);
+        auto *scroll = new QScrollArea(tabs_);
+        scroll->setObjectName(QStringLiteral("scroll_structure"));
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto *page = new QWidget(scroll);
+        scroll->setWidget(page);
         auto *pageLayout = new QVBoxLayout(page);
         structure_ = newReportTable("tbl_structure", page, true);
         pageLayout->addWidget(structure_);
         notes_[5] = notesLabel("lab_structure_notes", page);
         pageLayout->addWidget(notes_[5]);
         pageLayout->addStretch(1);
-        tabs_->addTab(page, QStringLiteral("股東結構"));
+        tabs_->addTab(scroll, QStringLiteral("股東結構"));
     }
     breakdowns_ = new BreakdownTab(tabs_);
     tabs_->addTab(breakdowns_, QStringLiteral("縣市、年齡、國籍"));
-    tabs_->setMinimumSize(fontMetrics().height() * 60, fontMetrics().height() * 18);
+    tabs_->setMinimumSize(fontMetrics().height() * 60, fontMetrics().height() * 14);
     layout->addWidget(tabs_, 1);
     status_ = notesLabel("lab_status", this);
     status_->setText(QStringLiteral("選擇前一次過戶的光碟（舊光碟），按「比較」。"));
@@ -466,7 +471,8 @@ void CompareWindow::openHolder(int list, int row, int column)
     if (!holder_) {
         holder_ = new HolderWindow(menu_);
         holder_->setAttribute(Qt::WA_DeleteOnClose);
-        sizeAndCentre(holder_);
+        // Beside the main menu and cascaded from the windows open, as the 工具 menu opens it.
+        placeBesideMenu(holder_, &menu_, menu_.openWindows());
     }
     holder_->show();
     holder_->raise();

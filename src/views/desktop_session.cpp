@@ -10,10 +10,35 @@
 
 namespace regdisc {
 
+namespace {
+
+// The words of Qt's file dialogs that its Traditional Chinese translation lacks: the type
+// of a folder in the dialog's list ("Folder").
+class FileDialogWords : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        if (qstrcmp(sourceText, "Folder") == 0)
+            return QStringLiteral("資料夾");
+        if (qstrcmp(sourceText, "Drive") == 0)
+            return QStringLiteral("磁碟機");
+        if (qstrcmp(sourceText, "Unknown") == 0)
+            return QStringLiteral("未知");
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
+}  // namespace
+
 bool useChineseDialogs(QCoreApplication &app)
 {
     const QLocale taiwan(QLocale::Chinese, QLocale::Taiwan);
     QLocale::setDefault(taiwan);
+    QCoreApplication::installTranslator(new FileDialogWords(&app));
     auto *translator = new QTranslator(&app);
     // Qt's own folder first, then a translations folder beside the program (a Windows
     // installation carries its own).

@@ -10,8 +10,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QLocale>
@@ -24,6 +27,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QStylePainter>
+#include <QTreeView>
 
 #include "views/window_placement.h"
 
@@ -60,10 +64,40 @@ QString fileDialogStart(const QString &current, const QString &name)
     return QDir(lastFileFolder()).filePath(name);
 }
 
+namespace {
+
+// The file system's list as the dialog shows it, its dates (which Qt words in the
+// system's locale) in the application's.
+class LocalDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        constexpr int kDateColumn = 3;
+        if (role == Qt::DisplayRole && index.column() == kDateColumn)
+            if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel()))
+                return QLocale().toString(files->lastModified(mapToSource(index)),
+                                          QStringLiteral("yyyy/MM/dd HH:mm"));
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+}  // namespace
+
+QStringList runFileDialog(QFileDialog &dialog)
+{
+    dialog.setProxyModel(new LocalDates(&dialog));
+    if (auto *list = dialog.findChild<QTreeView *>(QStringLiteral("treeView")))
+        list->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}
+
 QString chooseFileToOpen(QWidget *owner, const QString &title, const QString &current, const QString &filter)
 {
     const FocusReturn back(owner);
-    const QString file = QFileDialog::getOpenFileName(owner, title, fileDialogStart(current, {}), filter);
+    QFileDialog dialog(owner, title, fileDialogStart(current, {}), filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QString file = runFileDialog(dialog).value(0);
     rememberFileFolder(file);
     return file;
 }
@@ -72,7 +106,10 @@ QString chooseFileToSave(QWidget *owner, const QString &title, const QString &cu
                          const QString &filter)
 {
     const FocusReturn back(owner);
-    const QString file = QFileDialog::getSaveFileName(owner, title, fileDialogStart(current, name), filter);
+    QFileDialog dialog(owner, title, fileDialogStart(current, name), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QString file = runFileDialog(dialog).value(0);
     rememberFileFolder(file);
     return file;
 }

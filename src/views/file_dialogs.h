@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class QFileDialog;
 class QWidget;
 
 namespace regdisc {
@@ -17,6 +18,11 @@ namespace regdisc {
 QString chooseFileToOpen(QWidget *owner, const QString &title, const QString &current, const QString &filter);
 QString chooseFileToSave(QWidget *owner, const QString &title, const QString &current, const QString &name,
                          const QString &filter);
+// Shows a file dialog (Qt's own where the desktop has none) with its list's dates in the
+// words of the application's locale, as its other words are, whatever the system's
+// locale; the files chosen, none when the clerk cancels. Every file dialog of the
+// application runs through here.
+QStringList runFileDialog(QFileDialog &dialog);
 // Where a file dialog opens for `current` (when its folder exists) or `name`.
 QString fileDialogStart(const QString &current, const QString &name);
 // The folder the file dialogs open in next.

@@ -28,8 +28,10 @@ bool QtPrintDialogs::offerPdf(QWidget *parent)
 QString QtPrintDialogs::pdfFileName(QWidget *parent, const QString &suggestion)
 {
     const FocusReturn back(parent);
-    const QString file = QFileDialog::getSaveFileName(parent, QStringLiteral("另存成 PDF 檔"), suggestion,
-                                                      QStringLiteral("PDF 檔 (*.pdf)"));
+    QFileDialog dialog(parent, QStringLiteral("另存成 PDF 檔"), suggestion, QStringLiteral("PDF 檔 (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QString file = runFileDialog(dialog).value(0);
     rememberFileFolder(file);
     return file;
 }

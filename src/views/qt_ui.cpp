@@ -3,6 +3,8 @@
 #include "views/qt_text.h"
 #include "views/window_placement.h"
 
+#include "views/file_dialogs.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -38,8 +40,10 @@ Text QtFolderChooser::choose(TextView title)
         if (!named.isEmpty() && QFileInfo(named).isDir())
             start = QFileInfo(named).absoluteFilePath();
     }
-    const QString folder =
-        QFileDialog::getExistingDirectory(owner_, shownTitle, start, QFileDialog::ShowDirsOnly);
+    QFileDialog dialog(owner_, shownTitle, start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    const QString folder = runFileDialog(dialog).value(0);
     return tx(QDir::toNativeSeparators(folder));
 }
 

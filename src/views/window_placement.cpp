@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -24,6 +25,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QStylePainter>
+#include <QWindow>
 
 #include "views/qt_text.h"
 
@@ -133,8 +135,71 @@ QPoint screenPlacement(const QRect &area, const QRect &menuFrame, QSize frameSiz
     return position(static_cast<int>(taken.size()));
 }
 
+namespace {
+
+// Once the window manager has framed a window it shows for the first time, the frame as
+// it is: a resizable window may have a thicker lower edge (a grip) than the main menu's,
+// whose frame its place was worked out by. What the real frame puts past the area's
+// lower or right edge is taken off the window's size where it may be smaller, or off its
+// place otherwise.
+class FrameInArea : public QObject {
+public:
+    explicit FrameInArea(QWidget *window) : QObject(window), window_(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Show && window_->windowHandle()) {
+            window_->removeEventFilter(this);
+            window_->windowHandle()->installEventFilter(this);
+        } else if (watched == window_->windowHandle() && event->type() == QEvent::Expose) {
+            window_->windowHandle()->removeEventFilter(this);
+            fit();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        const QRect area = availableArea(window_);
+        const QRect frame = window_->frameGeometry();
+        const int below = frame.y() + frame.height() - (area.y() + area.height());
+        const int beyond = frame.x() + frame.width() - (area.x() + area.width());
+        if (below <= 0 && beyond <= 0)
+            return;
+        QSize size = window_->size();
+        QPoint at = frame.topLeft();
+        const auto take = [](int over, int &length, int least, int &start, int first) {
+            if (over <= 0)
+                return;
+            const int shorter = std::min(over, std::max(0, length - least));
+            length -= shorter;
+            start -= std::min(over - shorter, std::max(0, start - first));
+        };
+        int width = size.width(), height = size.height(), x = at.x(), y = at.y();
+        take(below, height, window_->minimumHeight(), y, area.y());
+        take(beyond, width, window_->minimumWidth(), x, area.x());
+        size = QSize(width, height);
+        at = QPoint(x, y);
+        if (size != window_->size())
+            window_->resize(size);
+        if (at != frame.topLeft())
+            window_->move(at);
+    }
+
+    QWidget *window_;
+};
+
+}  // namespace
+
 void placeBesideMenu(QWidget *screen, const QWidget *menu, const QList<QWidget *> &openScreens)
 {
+    new FrameInArea(screen);
     // The screen is not shown yet and has no frame: the menu's frame tells how much the
     // window manager adds.
     const QRect menuFrame = menu->frameGeometry();

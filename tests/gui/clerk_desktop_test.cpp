@@ -220,6 +220,19 @@ private slots:
         // Found again on the new disc: the pledge screen open on the old disc is not used.
         findId(holder, QStringLiteral("A123456789"));
         QVERIFY(holder->windowTitle().contains(secondFolder));
+        // A record's register code and its party read apart ("pla 出質人", not "pla出質人").
+        {
+            QTreeWidgetItem *pledge = group(tree, "pla")->child(1);
+            QCOMPARE(pledge->text(0), QStringLiteral("pla"));
+            QVERIFY(!pledge->text(1).isEmpty());
+            QApplication::processEvents();
+            const QRect code = tree->visualItemRect(pledge);
+            const int codeEnds = code.left() + tree->fontMetrics().horizontalAdvance(QStringLiteral("pla"));
+            QVERIFY2(codeEnds + tree->fontMetrics().horizontalAdvance(QLatin1Char(' ')) <=
+                         tree->header()->sectionViewportPosition(1),
+                     qPrintable(QStringLiteral("%1 / %2").arg(codeEnds).arg(
+                         tree->header()->sectionViewportPosition(1))));
+        }
         auto *oldPledges = qobject_cast<QueryScreenWindow *>(pledges);
         const std::int64_t shownBefore = oldPledges->model().recordShown();
         doubleClick(tree, group(tree, "pla")->child(1));
@@ -1007,7 +1020,11 @@ private slots:
             QVERIFY2(window, qPrintable(name));
             QApplication::processEvents();
             const QRect frame = window->frameGeometry();
-            QVERIFY2(area.contains(frame), qPrintable(name));
+            QVERIFY2(area.contains(frame), qPrintable(name + QStringLiteral(" %1,%2 %3x%4")
+                                                                 .arg(frame.x())
+                                                                 .arg(frame.y())
+                                                                 .arg(frame.width())
+                                                                 .arg(frame.height())));
             for (const auto &[earlier, rect] : frames)
                 QVERIFY2(!hidden(frame, rect), qPrintable(name + QStringLiteral(" hides ") + earlier));
             frames.push_back({name, frame});
@@ -1020,6 +1037,29 @@ private slots:
         QVERIFY(stats->hasStats() || done.wait(10000));
         opened(stats, QStringLiteral("frm_stats"));
         opened(chooseTool(menu, "act_holder", "frm_holder"), QStringLiteral("frm_holder"));
+        // 全冊查詢 opened by a double click in 異動比較 takes its place in the cascade too.
+        QTemporaryDir other;
+        writeSampleDisc(other.filePath("later").toStdString(), {.after = disc.folder().toStdString()});
+        CompareWindow *compare = runComparison(menu, other.filePath("later"));
+        QVERIFY(compare && compare->hasComparison());
+        opened(compare, QStringLiteral("frm_compare"));
+        // Where the 工具 menu puts its own 全冊查詢 now, not in the middle of the display.
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("frm_holder"))
+                w->close();
+        frames.removeIf([](const auto &f) { return f.first == QStringLiteral("frm_holder"); });
+        QApplication::processEvents();
+        QWidget *fromMenu = chooseTool(menu, "act_holder", "frm_holder");
+        QVERIFY(fromMenu);
+        QApplication::processEvents();
+        const QRect menuPlace = fromMenu->frameGeometry();
+        fromMenu->close();
+        QApplication::processEvents();
+        compare->openHolder(0, 0, 5);
+        QApplication::processEvents();
+        QVERIFY(compare->holderWindow());
+        QCOMPARE(compare->holderWindow()->frameGeometry().topLeft(), menuPlace.topLeft());
+        opened(compare->holderWindow(), QStringLiteral("frm_holder of 異動比較"));
     }
 
     // The file dialogs open where a file was last chosen, the PDF dialog of a printout too.

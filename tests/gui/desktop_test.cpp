@@ -14,11 +14,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QTreeView>
+
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegion>
 #include <QScreen>
 #include <QTimer>
+#include <chrono>
+#include <filesystem>
 
 #include <functional>
 
@@ -229,6 +235,35 @@ private slots:
         QVERIFY2(buttons.contains(QStringLiteral("選擇(&C)")) && buttons.contains(QStringLiteral("取消")),
                  qPrintable(buttons.join(QLatin1Char('|'))));
         QVERIFY2(labels.contains(QStringLiteral("尋找於：")), qPrintable(labels.join(QLatin1Char('|'))));
+
+        // The type a file dialog's list gives a folder, which Qt's own translation lacks.
+        QCOMPARE(QFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("資料夾"));
+    }
+
+    // The file dialogs' lists give a folder's type and date in Chinese, not "Folder" and
+    // "5 Mar 2024", whatever the system's locale.
+    void fileDialogListReadsChinese()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("stk")));
+        const auto at = std::chrono::sys_seconds(
+            std::chrono::seconds(QDateTime(QDate(2024, 3, 5), QTime(14, 7)).toSecsSinceEpoch()));
+        std::filesystem::last_write_time(dir.filePath(QStringLiteral("stk")).toStdString(),
+                                         std::chrono::file_clock::from_sys(at));
+        QtFolderChooser chooser;
+        chooser.setStartFolder([&] { return tx(dir.path()); });
+        QStringList row;
+        QVERIFY(inspectModal([&] { chooser.choose(u"選擇檔案所在資料夾"); },
+                             [&](QWidget *dialog) {
+                                 auto *list = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+                                 QVERIFY(list);
+                                 QTRY_VERIFY(list->model()->rowCount(list->rootIndex()) == 1);
+                                 for (int c = 0; c < 4; ++c)
+                                     row << list->model()->index(0, c, list->rootIndex()).data().toString();
+                             }));
+        QCOMPARE(row.value(0), QStringLiteral("stk"));
+        QCOMPARE(row.value(2), QStringLiteral("資料夾"));
+        QCOMPARE(row.value(3), QStringLiteral("2024/03/05 14:07"));
     }
 
     // The folder chooser opens at the folder the box names when it exists (a neighbouring
