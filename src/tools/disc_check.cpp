@@ -1,6 +1,8 @@
 #include "tools/disc_check.h"
 
 #include "datasets/catalogue.h"
+#include "engine/chain_links.h"
+#include "engine/chain_rules.h"
 #include "engine/display_rules.h"
 #include "engine/field_values.h"
 #include "engine/index_layout.h"
@@ -17,7 +19,6 @@
 #include <optional>
 #include <system_error>
 #include <tuple>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace regdisc {
@@ -48,6 +49,21 @@ const std::vector<DefectInfo> kDefects{
     {DefectClass::KeyControl, "key-control", u"索引鍵含控制字元", CheckedFile::DetailIndex},
     {DefectClass::BirthEra, "birth-era", u"出生日期紀元註記不符", CheckedFile::Data},
 };
+
+// The defect a chain's damage is in the check.
+DefectClass chainDefect(ChainDamage damage)
+{
+    switch (damage) {
+    case ChainDamage::LeavesFile:
+        return DefectClass::ChainEnd;
+    case ChainDamage::Loops:
+        return DefectClass::ChainLoop;
+    case ChainDamage::KeysGoDown:
+        return DefectClass::ChainOrder;
+    default:  // the check's walk meets no other
+        return DefectClass::ChainOrder;
+    }
+}
 
 bool isControl(char16_t c)
 {
@@ -247,16 +263,16 @@ private:
         RecordReads top(top_.file);
         std::vector<Start> starts;
         const Text topText = topRecord(top, kind.number, layout);
-        bool unusedSeen = false;
+        // A used entry past the ones a top scan can take names a block no lookup reaches: a
+        // defect, and its block is still checked.
+        const int reachable = reachableTopEntries(layout, topText);
         Text previousTop;
         bool anyTop = false;
         for (int e = 0; e < kEntriesPerIndexRecord; ++e) {
-            if (layout.unused(topText, e)) {
-                unusedSeen = true;
+            if (layout.unused(topText, e))
                 continue;
-            }
             const Text key(layout.key(topText, e));
-            if (unusedSeen)
+            if (e > reachable)
                 defects_.add(DefectClass::TopMarker, kind.number, &kind);
             if (anyTop && inputGreater(kind.lookup, previousTop, key))
                 defects_.add(DefectClass::TopOrder, kind.number, &kind);
@@ -291,57 +307,99 @@ private:
         return starts;
     }
 
-    // The chain from the entry the first BlockEntry names, read entry by entry: each
-    // visited once (a bit each), its key against the one before. Where a BlockEntry's
-    // entry is reached, the entry before it is noted for the check of its start.
+    // The chain of `kind` over the DetailEntries of the records, from one pass over them in
+    // order into memory; empty when there is no memory for it (the walk then reads the file).
+    ChainLinks linkKind(const KeyKindSpec &kind)
+    {
+        ChainLinks links;
+        const LinkOutcome outcome = linkChain(profile_, kind, detail_.file, detail_.count, links,
+                                              [this] { return progress_.cancelled(); });
+        if (outcome == LinkOutcome::Stopped)
+            throw WorkCancelled();
+        if (outcome == LinkOutcome::Failed)
+            links = ChainLinks();  // a read that failed fails again on the walk
+        return links;
+    }
+
+    // Where the walk stands: an entry's key and next-pointer, from the links or, past them, from
+    // the entry read.
+    struct ChainStep {
+        std::int64_t n = 0;
+        TextView key;
+        std::int64_t next = 0;
+    };
+    ChainStep chainStep(const KeyKindSpec &kind, const ChainLinks &links, std::int64_t n, RecordReads &detail,
+                        Text &entry)
+    {
+        if (links.holds(n))
+            return {n, links.key(n), links.nextOf(n)};
+        recordText(detail.record(n), spec_.detailN, entry);
+        const DetailEntryLayout entries(profile_);
+        return {n, entries.key(entry, kind), entries.next(entry, kind)};
+    }
+
+    // Whether the walk may go on to `current`: an entry of the file not visited before. An entry
+    // past the records (counted as such) is still followed, so that the entries after it on the
+    // chain are reached; a few of them at most are kept in memory, whatever size the index file
+    // claims.
+    bool enter(const KeyKindSpec &kind, std::int64_t current, std::int64_t previous, Bits &visited,
+               std::unordered_set<std::int64_t> &beyond)
+    {
+        if (current < 1 || current > detailEntries_) {
+            defects_.add(chainDefect(ChainDamage::LeavesFile), previous, &kind);
+            return false;
+        }
+        const bool again =
+            current <= detail_.count ? visited.test(current - 1) : !beyond.insert(current).second;
+        if (again) {
+            defects_.add(chainDefect(ChainDamage::Loops), previous, &kind);
+            return false;
+        }
+        if (current <= detail_.count)
+            visited.set(current - 1);
+        return current <= detail_.count || beyond.size() <= kFollowedBeyond;
+    }
+
+    // The chain from the entry the first BlockEntry names, along its links: each entry visited
+    // once (a bit each), its key against the one before. Where a BlockEntry's entry is reached,
+    // the entry before it is noted for the check of its start.
     std::vector<Reached> walkChain(const KeyKindSpec &kind, const std::vector<Start> &starts, Bits &visited)
     {
-        std::unordered_multimap<std::int64_t, size_t> startAt;
-        for (size_t j = 0; j < starts.size(); ++j)
-            startAt.emplace(starts[j].entry, j);
         std::vector<Reached> reached(starts.size());
-        const DetailEntryLayout entries(profile_);
         progress_.begin(fromAscii(spec_.ext) + u" " + Text(kind.caption), detail_.count);
         if (starts.empty())
             return reached;
+        // The BlockEntries by the entry they name, and a bit for each entry one names.
+        std::vector<std::pair<std::int64_t, size_t>> startAt;
+        Bits isStart(detail_.count);
+        for (size_t j = 0; j < starts.size(); ++j) {
+            startAt.emplace_back(starts[j].entry, j);
+            if (starts[j].entry <= detail_.count)
+                isStart.set(starts[j].entry - 1);
+        }
+        std::sort(startAt.begin(), startAt.end());
+        const ChainLinks links = linkKind(kind);
         RecordReads detail(detail_.file);
         std::unordered_set<std::int64_t> beyond;
+        Text entries[2];
+        ChainStep held;  // the entry before, n 0 at the chain's first
         std::int64_t current = starts.front().entry;
-        std::int64_t previous = 0;
-        Text entry, before;
-        for (std::int64_t position = 0;; ++position) {
-            if (current == profile_.chainEnd())
+        for (std::int64_t position = 0; current != profile_.chainEnd(); ++position) {
+            if (!enter(kind, current, held.n, visited, beyond))
                 break;
-            if (current < 1 || current > detailEntries_) {
-                defects_.add(DefectClass::ChainEnd, previous, &kind);
-                break;
-            }
-            if (current <= detail_.count) {
-                if (visited.test(current - 1)) {
-                    defects_.add(DefectClass::ChainLoop, previous, &kind);
-                    break;
-                }
-                visited.set(current - 1);
-            } else {
-                // An entry past the records (counted as such) is still followed, so that the
-                // entries after it on the chain are reached; a few of them at most are kept
-                // in memory, whatever size the index file claims.
-                if (!beyond.insert(current).second) {
-                    defects_.add(DefectClass::ChainLoop, previous, &kind);
-                    break;
-                }
-                if (beyond.size() > kFollowedBeyond)
-                    break;
-            }
-            recordText(detail.record(current), spec_.detailN, entry);
-            if (previous && inputGreater(kind.lookup, entries.key(before, kind), entries.key(entry, kind)))
-                defects_.add(DefectClass::ChainOrder, current, &kind);
-            const auto [from, to] = startAt.equal_range(current);
-            for (auto it = from; it != to; ++it)
-                reached[it->second] = {true, position, previous ? Text(entries.key(before, kind)) : Text()};
-            previous = current;
-            std::swap(before, entry);
-            current = entries.next(before, kind);
+            const ChainStep step = chainStep(kind, links, current, detail, entries[position % 2]);
+            const bool down = held.n && links.holds(held.n) && links.holds(current)
+                                  ? links.goesDown(held.n)
+                                  : held.n && keyGoesDown(kind.lookup, held.key, step.key);
+            if (down)
+                defects_.add(chainDefect(ChainDamage::KeysGoDown), current, &kind);
+            if (current > detail_.count || isStart.test(current - 1))
+                for (auto it =
+                         std::lower_bound(startAt.begin(), startAt.end(), std::pair(current, size_t{0}));
+                     it != startAt.end() && it->first == current; ++it)
+                    reached[it->second] = {true, position, held.n ? Text(held.key) : Text()};
+            held = step;
+            current = step.next;
             if ((position & 0xFFFF) == 0)
                 stepOrStop(progress_, position);
         }
@@ -388,14 +446,16 @@ private:
         }
     }
 
-    // Every DetailEntry in file order: the record it names, whose fields must be its keys.
+    // Every DetailEntry in file order: its keys' characters and the record it names. The
+    // record's fields are compared with its keys when the DataFile is read in order.
     void checkEntries()
     {
         named_ = Bits(data_.count);
+        firstNamer_.assign(static_cast<size_t>(data_.count + 1), 0);
+        otherNamers_.clear();
         const DetailEntryLayout entries(profile_);
         RecordReads detail(detail_.file);
-        RecordReads data(data_.file);
-        Text entry, record;
+        Text entry;
         progress_.begin(fromAscii(spec_.ext) + u" 明細索引", detail_.count);
         for (std::int64_t e = 1; e <= detail_.count; ++e) {
             recordText(detail.record(e), spec_.detailN, entry);
@@ -406,7 +466,24 @@ private:
                 continue;
             }
             named_.set(recordNo - 1);
-            recordText(data.record(recordNo), spec_.dataN, record);
+            std::int32_t &first = firstNamer_[static_cast<size_t>(recordNo)];
+            if (first == 0)
+                first = static_cast<std::int32_t>(e);
+            else
+                otherNamers_.emplace_back(recordNo, e);
+            if ((e & 0xFFFF) == 0)
+                stepOrStop(progress_, e);
+        }
+        detail.confirm();
+        std::sort(otherNamers_.begin(), otherNamers_.end());
+    }
+
+    // The keys of the DetailEntries that name DataFile record `recordNo` against its fields.
+    void checkKeys(std::int64_t recordNo, TextView record, RecordReads &detail, Text &entry)
+    {
+        const DetailEntryLayout entries(profile_);
+        const auto compare = [&](std::int64_t e) {
+            recordText(detail.record(e), spec_.detailN, entry);
             for (const KeyKindSpec &kind : spec_.keyKinds) {
                 Text value = field(record, kind.sourcePos, kind.keyWidth);
                 value.resize(static_cast<size_t>(kind.keyWidth), u' ');
@@ -415,11 +492,13 @@ private:
                 if (value != key)
                     defects_.add(DefectClass::KeyMismatch, e, &kind);
             }
-            if ((e & 0xFFFF) == 0)
-                stepOrStop(progress_, e);
-        }
-        detail.confirm();
-        data.confirm();
+        };
+        if (const std::int32_t first = firstNamer_[static_cast<size_t>(recordNo)]; first != 0)
+            compare(first);
+        for (auto it = std::lower_bound(otherNamers_.begin(), otherNamers_.end(),
+                                        std::pair(recordNo, std::int64_t{0}));
+             it != otherNamers_.end() && it->first == recordNo; ++it)
+            compare(it->second);
     }
 
     // A birth date's era flag is blank (the Republic's era) or "1" (before it), nothing else;
@@ -450,7 +529,8 @@ private:
             if (f.rule == Rule::BirthDate)
                 birthDates.push_back(&f);
         }
-        Text record;
+        Text record, entry;
+        RecordReads detail(detail_.file);
         progress_.begin(fromAscii(spec_.ext) + u" 資料", data_.count);
         const ScanResult scan =
             scanRecords(disc_.dataFilePath(spec_), spec_.data.length, data_.count, progress_,
@@ -468,7 +548,9 @@ private:
                             checkEraFlags(birthDates, record, recordNo);
                             if (!named_.test(recordNo - 1))
                                 defects_.add(DefectClass::UnindexedRecord, recordNo);
+                            checkKeys(recordNo, record, detail, entry);
                         });
+        detail.confirm();
         if (!scan.opened || scan.records < data_.count)
             throw RecordReadError("the DataFile could not be read to its end");
     }
@@ -483,6 +565,8 @@ private:
     static constexpr size_t kFollowedBeyond = 1 << 16;  // entries past the records a walk follows
     std::int64_t detailEntries_ = 0;  // DetailEntries the index can name, past the records too
     Bits named_{0};  // the records some DetailEntry names
+    std::vector<std::int32_t> firstNamer_;  // by record number: the first DetailEntry naming it, or 0
+    std::vector<std::pair<std::int64_t, std::int64_t>> otherNamers_;  // (record, entry): the further ones
 };
 
 }  // namespace
