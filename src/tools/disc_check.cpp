@@ -12,13 +12,11 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/record_file.h"
+#include "tools/defect_tally.h"
 #include "tools/record_scan.h"
 
 #include <algorithm>
-#include <map>
-#include <optional>
 #include <system_error>
-#include <tuple>
 #include <unordered_set>
 
 namespace regdisc {
@@ -69,67 +67,6 @@ bool isControl(char16_t c)
 {
     return c < 0x20 || (c >= 0x7F && c < 0xA0);
 }
-
-// Collects the defects of one register: a count per class, file and KeyKind, and the
-// first few record numbers, each once, in ascending order. A chain's defects are counted
-// per KeyKind: each KeyKind has its own chain through the same DetailEntries, so one sum
-// over them could exceed the entries and would not say which lookups suffer.
-class Defects {
-public:
-    void add(DefectClass defect, std::int64_t recordNo, const KeyKindSpec *kind = nullptr,
-             std::optional<CheckedFile> file = std::nullopt)
-    {
-        const CheckedFile in = file.value_or(defectInfo(defect).file);
-        DefectCount &d = found_[{defect, in, kind ? kind->number : 0}];
-        d.defect = defect;
-        d.file = in;
-        d.keyKind = kind;
-        ++d.count;
-        const auto at = std::lower_bound(d.first.begin(), d.first.end(), recordNo);
-        if (at != d.first.end() && *at == recordNo)
-            return;
-        d.first.insert(at, recordNo);
-        if (static_cast<int>(d.first.size()) > kDefectExamples)
-            d.first.pop_back();
-    }
-    // Counts `count` more of a class without a record number of their own.
-    void addCount(DefectClass defect, CheckedFile file, std::int64_t count, std::int64_t firstRecord,
-                  Text detail)
-    {
-        add(defect, firstRecord, nullptr, file);
-        DefectCount &d = found_[{defect, file, 0}];
-        d.count += count - 1;
-        d.detail = std::move(detail);
-    }
-    // Says more about a class found: the first words given are kept.
-    void describe(DefectClass defect, Text detail)
-    {
-        DefectCount &d = found_[{defect, defectInfo(defect).file, 0}];
-        if (d.detail.empty())
-            d.detail = std::move(detail);
-    }
-    std::vector<DefectCount> list() const
-    {
-        std::vector<DefectCount> out;
-        for (const auto &[key, count] : found_)
-            out.push_back(count);
-        return out;
-    }
-
-private:
-    std::map<std::tuple<DefectClass, CheckedFile, int>, DefectCount> found_;
-};
-
-// One bit per record.
-class Bits {
-public:
-    explicit Bits(std::int64_t count) : words_(static_cast<size_t>((count + 63) / 64), 0) {}
-    bool test(std::int64_t i) const { return (words_[static_cast<size_t>(i / 64)] >> (i % 64)) & 1; }
-    void set(std::int64_t i) { words_[static_cast<size_t>(i / 64)] |= std::uint64_t{1} << (i % 64); }
-
-private:
-    std::vector<std::uint64_t> words_;
-};
 
 // A file of the register while it is checked: its records as its size counts them, but
 // never more than the index's pointers can name.
@@ -245,11 +182,11 @@ private:
     {
         if (kind.number > top_.count) {
             defects_.add(DefectClass::TopMarker, kind.number, &kind);
-            coverage(kind, Bits(detail_.count));
+            coverage(kind, RecordBits(detail_.count));
             return;
         }
         const std::vector<Start> starts = scanTopAndBlocks(kind);
-        Bits visited(detail_.count);
+        RecordBits visited(detail_.count);
         const std::vector<Reached> reached = walkChain(kind, starts, visited);
         coverage(kind, visited);
         checkStarts(kind, starts, reached);
@@ -342,7 +279,7 @@ private:
     // past the records (counted as such) is still followed, so that the entries after it on the
     // chain are reached; a few of them at most are kept in memory, whatever size the index file
     // claims.
-    bool enter(const KeyKindSpec &kind, std::int64_t current, std::int64_t previous, Bits &visited,
+    bool enter(const KeyKindSpec &kind, std::int64_t current, std::int64_t previous, RecordBits &visited,
                std::unordered_set<std::int64_t> &beyond)
     {
         if (current < 1 || current > detailEntries_) {
@@ -363,7 +300,8 @@ private:
     // The chain from the entry the first BlockEntry names, along its links: each entry visited
     // once (a bit each), its key against the one before. Where a BlockEntry's entry is reached,
     // the entry before it is noted for the check of its start.
-    std::vector<Reached> walkChain(const KeyKindSpec &kind, const std::vector<Start> &starts, Bits &visited)
+    std::vector<Reached> walkChain(const KeyKindSpec &kind, const std::vector<Start> &starts,
+                                   RecordBits &visited)
     {
         std::vector<Reached> reached(starts.size());
         progress_.begin(fromAscii(spec_.ext) + u" " + Text(kind.caption), detail_.count);
@@ -371,7 +309,7 @@ private:
             return reached;
         // The BlockEntries by the entry they name, and a bit for each entry one names.
         std::vector<std::pair<std::int64_t, size_t>> startAt;
-        Bits isStart(detail_.count);
+        RecordBits isStart(detail_.count);
         for (size_t j = 0; j < starts.size(); ++j) {
             startAt.emplace_back(starts[j].entry, j);
             if (starts[j].entry <= detail_.count)
@@ -424,7 +362,7 @@ private:
         }
     }
 
-    void coverage(const KeyKindSpec &kind, const Bits &visited)
+    void coverage(const KeyKindSpec &kind, const RecordBits &visited)
     {
         for (std::int64_t e = 1; e <= detail_.count; ++e)
             if (!visited.test(e - 1))
@@ -450,7 +388,7 @@ private:
     // record's fields are compared with its keys when the DataFile is read in order.
     void checkEntries()
     {
-        named_ = Bits(data_.count);
+        named_ = RecordBits(data_.count);
         firstNamer_.assign(static_cast<size_t>(data_.count + 1), 0);
         otherNamers_.clear();
         const DetailEntryLayout entries(profile_);
@@ -560,11 +498,11 @@ private:
     LookupProfile profile_;
     Progress &progress_;
     RegisterCheck result_;
-    Defects defects_;
+    DefectTally defects_;
     CheckedRecords top_, detail_, data_;
     static constexpr size_t kFollowedBeyond = 1 << 16;  // entries past the records a walk follows
     std::int64_t detailEntries_ = 0;  // DetailEntries the index can name, past the records too
-    Bits named_{0};  // the records some DetailEntry names
+    RecordBits named_{0};  // the records some DetailEntry names
     std::vector<std::int32_t> firstNamer_;  // by record number: the first DetailEntry naming it, or 0
     std::vector<std::pair<std::int64_t, std::int64_t>> otherNamers_;  // (record, entry): the further ones
 };
