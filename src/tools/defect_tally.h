@@ -28,12 +28,7 @@ public:
         d.file = in;
         d.keyKind = kind;
         ++d.count;
-        const auto at = std::lower_bound(d.first.begin(), d.first.end(), recordNo);
-        if (at != d.first.end() && *at == recordNo)
-            return;
-        d.first.insert(at, recordNo);
-        if (static_cast<int>(d.first.size()) > kDefectExamples)
-            d.first.pop_back();
+        note(d, recordNo);
     }
     // Counts `count` more of a class without a record number of their own.
     void addCount(DefectClass defect, CheckedFile file, std::int64_t count, std::int64_t firstRecord,
@@ -51,6 +46,23 @@ public:
         if (d.detail.empty())
             d.detail = std::move(detail);
     }
+    // Adds what another tally found: its counts, its record numbers, and its words where
+    // this tally has none.
+    void merge(const DefectTally &other)
+    {
+        for (const auto &[key, theirs] : other.found_) {
+            DefectCount &d = found_[key];
+            const std::int64_t count = d.count + theirs.count;
+            d.defect = theirs.defect;
+            d.file = theirs.file;
+            d.keyKind = theirs.keyKind;
+            for (const std::int64_t recordNo : theirs.first)
+                note(d, recordNo);
+            d.count = count;
+            if (d.detail.empty())
+                d.detail = theirs.detail;
+        }
+    }
     std::vector<DefectCount> list() const
     {
         std::vector<DefectCount> out;
@@ -60,6 +72,17 @@ public:
     }
 
 private:
+    // Keeps the first few record numbers, each once, ascending.
+    static void note(DefectCount &d, std::int64_t recordNo)
+    {
+        const auto at = std::lower_bound(d.first.begin(), d.first.end(), recordNo);
+        if (at != d.first.end() && *at == recordNo)
+            return;
+        d.first.insert(at, recordNo);
+        if (static_cast<int>(d.first.size()) > kDefectExamples)
+            d.first.pop_back();
+    }
+
     std::map<std::tuple<DefectClass, CheckedFile, int>, DefectCount> found_;
 };
 

@@ -15,6 +15,8 @@
 #include "tools/defect_tally.h"
 #include "tools/record_scan.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <system_error>
 #include <unordered_set>
@@ -417,7 +419,8 @@ private:
     }
 
     // The keys of the DetailEntries that name DataFile record `recordNo` against its fields.
-    void checkKeys(std::int64_t recordNo, TextView record, RecordReads &detail, Text &entry)
+    void checkKeys(std::int64_t recordNo, TextView record, RecordReads &detail, Text &entry,
+                   DefectTally &found)
     {
         const DetailEntryLayout entries(profile_);
         const auto compare = [&](std::int64_t e) {
@@ -428,7 +431,7 @@ private:
                 Text key(entries.key(entry, kind));
                 key.resize(static_cast<size_t>(kind.keyWidth), u' ');
                 if (value != key)
-                    defects_.add(DefectClass::KeyMismatch, e, &kind);
+                    found.add(DefectClass::KeyMismatch, e, &kind);
             }
         };
         if (const std::int32_t first = firstNamer_[static_cast<size_t>(recordNo)]; first != 0)
@@ -442,55 +445,96 @@ private:
     // A birth date's era flag is blank (the Republic's era) or "1" (before it), nothing else;
     // the first other flag is named.
     void checkEraFlags(const std::vector<const FieldSpec *> &birthDates, TextView record,
-                       std::int64_t recordNo)
+                       std::int64_t recordNo, DefectTally &found)
     {
         for (const FieldSpec *f : birthDates) {
             const TextView flag = fieldView(record, f->pos, 1);
             if (flag.empty() || flag == u" " || flag == u"1")
                 continue;
-            defects_.add(DefectClass::BirthEra, recordNo);
-            defects_.describe(DefectClass::BirthEra, u"第 " + formatCount(recordNo) + u" 筆的紀元註記是「" +
-                                                         Text(flag) + u"」（只有空白或 1）");
+            found.add(DefectClass::BirthEra, recordNo);
+            found.describe(DefectClass::BirthEra, u"第 " + formatCount(recordNo) + u" 筆的紀元註記是「" +
+                                                      Text(flag) + u"」（只有空白或 1）");
             return;
         }
     }
 
-    // The DataFile read once from start to end: records the index names, records that hold
-    // their fields as laid out, quantities that are whole numbers, text that decodes.
+    // What the DataFile pass checks of each record.
+    struct RecordChecks {
+        explicit RecordChecks(const DataSetSpec &spec) : shape(spec.fields, spec.dataN)
+        {
+            for (const FieldSpec &f : spec.fields) {
+                if (isQuantity(f))
+                    quantities.push_back(&f);
+                if (f.rule == Rule::BirthDate)
+                    birthDates.push_back(&f);
+            }
+        }
+        RecordShape shape;
+        std::vector<const FieldSpec *> quantities, birthDates;
+    };
+
+    // Records the index names, records that hold their fields as laid out, quantities that
+    // are whole numbers, text that decodes, keys that are the fields: records first .. last,
+    // read in order. The first range steps the progress and stops all when the clerk cancels.
+    void checkRecords(const RecordChecks &checks, std::int64_t first, std::int64_t last, DefectTally &found,
+                      bool asks, std::atomic<bool> &quit)
+    {
+        RecordReads data(data_.file), detail(detail_.file);
+        Text record, entry;
+        const auto length = static_cast<size_t>(spec_.data.length);
+        for (std::int64_t run = first; run <= last && !quit; run += kDataRun) {
+            const std::int64_t count = std::min(kDataRun, last - run + 1);
+            const std::string_view bytes = data.records(run, count);
+            for (std::int64_t i = 0; i < count; ++i) {
+                const std::int64_t recordNo = run + i;
+                const std::string_view view = bytes.substr(static_cast<size_t>(i) * length, length);
+                recordText(view, spec_.dataN, record);
+                if (record.find(u'\uFFFD') != Text::npos)
+                    found.add(DefectClass::Undecodable, recordNo);
+                if (!checks.shape.follows(view))
+                    found.add(DefectClass::RecordLayout, recordNo);
+                for (const FieldSpec *f : checks.quantities)
+                    if (!quantityOf(*f, record, disc_.info().decimalFlag).wellFormed) {
+                        found.add(DefectClass::MalformedQuantity, recordNo);
+                        break;
+                    }
+                checkEraFlags(checks.birthDates, record, recordNo, found);
+                if (!named_.test(recordNo - 1))
+                    found.add(DefectClass::UnindexedRecord, recordNo);
+                checkKeys(recordNo, record, detail, entry, found);
+            }
+            if (asks) {
+                progress_.step(run + count - 1);
+                quit = quit || progress_.cancelled();
+            }
+        }
+        data.confirm();
+        detail.confirm();
+    }
+
+    // The DataFile read once from start to end, its ranges shared out among a thread a core.
     void checkData()
     {
-        const RecordShape shape(spec_.fields, spec_.dataN);
-        std::vector<const FieldSpec *> quantities, birthDates;
-        for (const FieldSpec &f : spec_.fields) {
-            if (isQuantity(f))
-                quantities.push_back(&f);
-            if (f.rule == Rule::BirthDate)
-                birthDates.push_back(&f);
-        }
-        Text record, entry;
-        RecordReads detail(detail_.file);
+        const RecordChecks checks(spec_);
         progress_.begin(fromAscii(spec_.ext) + u" 資料", data_.count);
-        const ScanResult scan =
-            scanRecords(disc_.dataFilePath(spec_), spec_.data.length, data_.count, progress_,
-                        [&](std::int64_t recordNo, std::string_view bytes) {
-                            recordText(bytes, spec_.dataN, record);
-                            if (record.find(u'\uFFFD') != Text::npos)
-                                defects_.add(DefectClass::Undecodable, recordNo);
-                            if (!shape.follows(bytes))
-                                defects_.add(DefectClass::RecordLayout, recordNo);
-                            for (const FieldSpec *f : quantities)
-                                if (!quantityOf(*f, record, disc_.info().decimalFlag).wellFormed) {
-                                    defects_.add(DefectClass::MalformedQuantity, recordNo);
-                                    break;
-                                }
-                            checkEraFlags(birthDates, record, recordNo);
-                            if (!named_.test(recordNo - 1))
-                                defects_.add(DefectClass::UnindexedRecord, recordNo);
-                            checkKeys(recordNo, record, detail, entry);
-                        });
-        detail.confirm();
-        if (!scan.opened || scan.records < data_.count)
-            throw RecordReadError("the DataFile could not be read to its end");
+        const unsigned helpers = data_.file.lends() && data_.count >= 4 * kDataRun ? passHelpers() : 0;
+        std::vector<DefectTally> found(helpers + 1);
+        std::atomic<bool> quit{false};
+        shareOut(helpers, [&](unsigned part, unsigned parts) {
+            const std::int64_t first = 1 + data_.count * part / parts,
+                               last = data_.count * (part + 1) / parts;
+            try {
+                checkRecords(checks, first, last, found[part], part == 0, quit);
+            } catch (...) {
+                quit = true;
+                throw;
+            }
+        });
+        if (quit)
+            throw WorkCancelled();
+        // The ranges in order: the first words given of a class are the first range's.
+        for (const DefectTally &part : found)
+            defects_.merge(part);
     }
 
     const Disc &disc_;
@@ -500,7 +544,9 @@ private:
     RegisterCheck result_;
     DefectTally defects_;
     CheckedRecords top_, detail_, data_;
-    static constexpr size_t kFollowedBeyond = 1 << 16;  // entries past the records a walk follows
+    static constexpr size_t kFollowedBeyond = 1 << 16;
+    static constexpr std::int64_t kDataRun =
+        1024;  // DataFile records read at once  // entries past the records a walk follows
     std::int64_t detailEntries_ = 0;  // DetailEntries the index can name, past the records too
     RecordBits named_{0};  // the records some DetailEntry names
     std::vector<std::int32_t> firstNamer_;  // by record number: the first DetailEntry naming it, or 0
