@@ -125,6 +125,11 @@ TEST(DiscCheck, FindsEachPlantedDefect)
          {{"idxd", detail(5, kRecordNo), "0000001"}},
          DefectClass::UnindexedRecord,
          5},
+        // Entry 5 names record 1, which entry 1 names too: its keys are compared with record 1.
+        {"second entry naming a record",
+         {{"idxd", detail(5, kRecordNo), "0000001"}},
+         DefectClass::KeyMismatch,
+         5},
         {"bytes that are not code page 950", {{"data", kData + 11, "\x81\x20"}}, DefectClass::Undecodable, 2},
         // FF FF in record 4's registered address (after 11 + 2 * 19 + 10 = 59 bytes): two
         // characters of one byte each where one double-byte character belongs.

@@ -1,6 +1,7 @@
 #include "engine/record_layout.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace regdisc {
@@ -99,13 +100,18 @@ const FieldSpec &fieldOf(std::span<const FieldSpec> fields, FieldMeaning meaning
 }
 
 RecordShape::RecordShape(std::span<const FieldSpec> fields, int characters)
-    : doubleByte_(static_cast<size_t>(std::max(characters, 0)), false)
 {
+    std::vector<bool> doubleByte(static_cast<size_t>(std::max(characters, 0)), false);
     for (const FieldSpec &f : fields)
         if (f.doubleByte)
             for (int p = f.pos; p < f.pos + f.width && p >= 1 && p <= characters; ++p)
-                doubleByte_[static_cast<size_t>(p - 1)] = true;
-    bytes_ = characters + static_cast<int>(std::count(doubleByte_.begin(), doubleByte_.end(), true));
+                doubleByte[static_cast<size_t>(p - 1)] = true;
+    for (const bool two : doubleByte) {
+        if (runs_.empty() || runs_.back().doubleByte != two)
+            runs_.push_back({two, 0});
+        ++runs_.back().characters;
+        bytes_ += two ? 2 : 1;
+    }
 }
 
 bool RecordShape::follows(std::string_view bytes) const
@@ -114,18 +120,31 @@ bool RecordShape::follows(std::string_view bytes) const
         return false;
     const auto *b = reinterpret_cast<const unsigned char *>(bytes.data());
     size_t i = 0;
-    for (const bool two : doubleByte_) {
-        if (!two) {
-            if (b[i++] >= 0x80)
+    for (const Run &run : runs_) {
+        const auto n = static_cast<size_t>(run.characters);
+        if (!run.doubleByte) {
+            // Single-byte characters are below 0x80: no byte of the run has its high bit set.
+            std::uint64_t any = 0;
+            size_t k = 0;
+            for (; k + 8 <= n; k += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, b + i + k, 8);
+                any |= word;
+            }
+            for (; k < n; ++k)
+                any |= b[i + k];
+            if (any & 0x8080808080808080ull)
                 return false;
+            i += n;
             continue;
         }
         // A lead byte 0x81-0xFE and a trail byte 0x40-0x7E or 0xA1-0xFE.
-        const unsigned char lead = b[i], trail = b[i + 1];
-        if (lead < 0x81 || lead > 0xFE ||
-            !((trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE)))
-            return false;
-        i += 2;
+        for (size_t c = 0; c < n; ++c, i += 2) {
+            const unsigned char lead = b[i], trail = b[i + 1];
+            if (lead < 0x81 || lead > 0xFE ||
+                !((trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE)))
+                return false;
+        }
     }
     return true;
 }

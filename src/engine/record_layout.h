@@ -119,7 +119,12 @@ public:
     int bytes() const { return bytes_; }
 
 private:
-    std::vector<bool> doubleByte_;  // per character, from 0
+    // The record's characters in runs of single-byte and of double-byte ones.
+    struct Run {
+        bool doubleByte = false;
+        int characters = 0;
+    };
+    std::vector<Run> runs_;
     int bytes_ = 0;
 };
 

@@ -1,6 +1,8 @@
 #include "tools/disc_check.h"
 
 #include "datasets/catalogue.h"
+#include "engine/chain_links.h"
+#include "engine/chain_rules.h"
 #include "engine/display_rules.h"
 #include "engine/field_values.h"
 #include "engine/index_layout.h"
@@ -10,14 +12,13 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/record_file.h"
+#include "tools/defect_tally.h"
 #include "tools/record_scan.h"
 
+#include <atomic>
+
 #include <algorithm>
-#include <map>
-#include <optional>
 #include <system_error>
-#include <tuple>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace regdisc {
@@ -49,71 +50,25 @@ const std::vector<DefectInfo> kDefects{
     {DefectClass::BirthEra, "birth-era", u"出生日期紀元註記不符", CheckedFile::Data},
 };
 
+// The defect a chain's damage is in the check.
+DefectClass chainDefect(ChainDamage damage)
+{
+    switch (damage) {
+    case ChainDamage::LeavesFile:
+        return DefectClass::ChainEnd;
+    case ChainDamage::Loops:
+        return DefectClass::ChainLoop;
+    case ChainDamage::KeysGoDown:
+        return DefectClass::ChainOrder;
+    default:  // the check's walk meets no other
+        return DefectClass::ChainOrder;
+    }
+}
+
 bool isControl(char16_t c)
 {
     return c < 0x20 || (c >= 0x7F && c < 0xA0);
 }
-
-// Collects the defects of one register: a count per class, file and KeyKind, and the
-// first few record numbers, each once, in ascending order. A chain's defects are counted
-// per KeyKind: each KeyKind has its own chain through the same DetailEntries, so one sum
-// over them could exceed the entries and would not say which lookups suffer.
-class Defects {
-public:
-    void add(DefectClass defect, std::int64_t recordNo, const KeyKindSpec *kind = nullptr,
-             std::optional<CheckedFile> file = std::nullopt)
-    {
-        const CheckedFile in = file.value_or(defectInfo(defect).file);
-        DefectCount &d = found_[{defect, in, kind ? kind->number : 0}];
-        d.defect = defect;
-        d.file = in;
-        d.keyKind = kind;
-        ++d.count;
-        const auto at = std::lower_bound(d.first.begin(), d.first.end(), recordNo);
-        if (at != d.first.end() && *at == recordNo)
-            return;
-        d.first.insert(at, recordNo);
-        if (static_cast<int>(d.first.size()) > kDefectExamples)
-            d.first.pop_back();
-    }
-    // Counts `count` more of a class without a record number of their own.
-    void addCount(DefectClass defect, CheckedFile file, std::int64_t count, std::int64_t firstRecord,
-                  Text detail)
-    {
-        add(defect, firstRecord, nullptr, file);
-        DefectCount &d = found_[{defect, file, 0}];
-        d.count += count - 1;
-        d.detail = std::move(detail);
-    }
-    // Says more about a class found: the first words given are kept.
-    void describe(DefectClass defect, Text detail)
-    {
-        DefectCount &d = found_[{defect, defectInfo(defect).file, 0}];
-        if (d.detail.empty())
-            d.detail = std::move(detail);
-    }
-    std::vector<DefectCount> list() const
-    {
-        std::vector<DefectCount> out;
-        for (const auto &[key, count] : found_)
-            out.push_back(count);
-        return out;
-    }
-
-private:
-    std::map<std::tuple<DefectClass, CheckedFile, int>, DefectCount> found_;
-};
-
-// One bit per record.
-class Bits {
-public:
-    explicit Bits(std::int64_t count) : words_(static_cast<size_t>((count + 63) / 64), 0) {}
-    bool test(std::int64_t i) const { return (words_[static_cast<size_t>(i / 64)] >> (i % 64)) & 1; }
-    void set(std::int64_t i) { words_[static_cast<size_t>(i / 64)] |= std::uint64_t{1} << (i % 64); }
-
-private:
-    std::vector<std::uint64_t> words_;
-};
 
 // A file of the register while it is checked: its records as its size counts them, but
 // never more than the index's pointers can name.
@@ -229,11 +184,11 @@ private:
     {
         if (kind.number > top_.count) {
             defects_.add(DefectClass::TopMarker, kind.number, &kind);
-            coverage(kind, Bits(detail_.count));
+            coverage(kind, RecordBits(detail_.count));
             return;
         }
         const std::vector<Start> starts = scanTopAndBlocks(kind);
-        Bits visited(detail_.count);
+        RecordBits visited(detail_.count);
         const std::vector<Reached> reached = walkChain(kind, starts, visited);
         coverage(kind, visited);
         checkStarts(kind, starts, reached);
@@ -247,16 +202,16 @@ private:
         RecordReads top(top_.file);
         std::vector<Start> starts;
         const Text topText = topRecord(top, kind.number, layout);
-        bool unusedSeen = false;
+        // A used entry past the ones a top scan can take names a block no lookup reaches: a
+        // defect, and its block is still checked.
+        const int reachable = reachableTopEntries(layout, topText);
         Text previousTop;
         bool anyTop = false;
         for (int e = 0; e < kEntriesPerIndexRecord; ++e) {
-            if (layout.unused(topText, e)) {
-                unusedSeen = true;
+            if (layout.unused(topText, e))
                 continue;
-            }
             const Text key(layout.key(topText, e));
-            if (unusedSeen)
+            if (e > reachable)
                 defects_.add(DefectClass::TopMarker, kind.number, &kind);
             if (anyTop && inputGreater(kind.lookup, previousTop, key))
                 defects_.add(DefectClass::TopOrder, kind.number, &kind);
@@ -291,57 +246,100 @@ private:
         return starts;
     }
 
-    // The chain from the entry the first BlockEntry names, read entry by entry: each
-    // visited once (a bit each), its key against the one before. Where a BlockEntry's
-    // entry is reached, the entry before it is noted for the check of its start.
-    std::vector<Reached> walkChain(const KeyKindSpec &kind, const std::vector<Start> &starts, Bits &visited)
+    // The chain of `kind` over the DetailEntries of the records, from one pass over them in
+    // order into memory; empty when there is no memory for it (the walk then reads the file).
+    ChainLinks linkKind(const KeyKindSpec &kind)
     {
-        std::unordered_multimap<std::int64_t, size_t> startAt;
-        for (size_t j = 0; j < starts.size(); ++j)
-            startAt.emplace(starts[j].entry, j);
-        std::vector<Reached> reached(starts.size());
+        ChainLinks links;
+        const LinkOutcome outcome = linkChain(profile_, kind, detail_.file, detail_.count, links,
+                                              [this] { return progress_.cancelled(); });
+        if (outcome == LinkOutcome::Stopped)
+            throw WorkCancelled();
+        if (outcome == LinkOutcome::Failed)
+            links = ChainLinks();  // a read that failed fails again on the walk
+        return links;
+    }
+
+    // Where the walk stands: an entry's key and next-pointer, from the links or, past them, from
+    // the entry read.
+    struct ChainStep {
+        std::int64_t n = 0;
+        TextView key;
+        std::int64_t next = 0;
+    };
+    ChainStep chainStep(const KeyKindSpec &kind, const ChainLinks &links, std::int64_t n, RecordReads &detail,
+                        Text &entry)
+    {
+        if (links.holds(n))
+            return {n, links.key(n), links.nextOf(n)};
+        recordText(detail.record(n), spec_.detailN, entry);
         const DetailEntryLayout entries(profile_);
+        return {n, entries.key(entry, kind), entries.next(entry, kind)};
+    }
+
+    // Whether the walk may go on to `current`: an entry of the file not visited before. An entry
+    // past the records (counted as such) is still followed, so that the entries after it on the
+    // chain are reached; a few of them at most are kept in memory, whatever size the index file
+    // claims.
+    bool enter(const KeyKindSpec &kind, std::int64_t current, std::int64_t previous, RecordBits &visited,
+               std::unordered_set<std::int64_t> &beyond)
+    {
+        if (current < 1 || current > detailEntries_) {
+            defects_.add(chainDefect(ChainDamage::LeavesFile), previous, &kind);
+            return false;
+        }
+        const bool again =
+            current <= detail_.count ? visited.test(current - 1) : !beyond.insert(current).second;
+        if (again) {
+            defects_.add(chainDefect(ChainDamage::Loops), previous, &kind);
+            return false;
+        }
+        if (current <= detail_.count)
+            visited.set(current - 1);
+        return current <= detail_.count || beyond.size() <= kFollowedBeyond;
+    }
+
+    // The chain from the entry the first BlockEntry names, along its links: each entry visited
+    // once (a bit each), its key against the one before. Where a BlockEntry's entry is reached,
+    // the entry before it is noted for the check of its start.
+    std::vector<Reached> walkChain(const KeyKindSpec &kind, const std::vector<Start> &starts,
+                                   RecordBits &visited)
+    {
+        std::vector<Reached> reached(starts.size());
         progress_.begin(fromAscii(spec_.ext) + u" " + Text(kind.caption), detail_.count);
         if (starts.empty())
             return reached;
+        // The BlockEntries by the entry they name, and a bit for each entry one names.
+        std::vector<std::pair<std::int64_t, size_t>> startAt;
+        RecordBits isStart(detail_.count);
+        for (size_t j = 0; j < starts.size(); ++j) {
+            startAt.emplace_back(starts[j].entry, j);
+            if (starts[j].entry <= detail_.count)
+                isStart.set(starts[j].entry - 1);
+        }
+        std::sort(startAt.begin(), startAt.end());
+        const ChainLinks links = linkKind(kind);
         RecordReads detail(detail_.file);
         std::unordered_set<std::int64_t> beyond;
+        Text entries[2];
+        ChainStep held;  // the entry before, n 0 at the chain's first
         std::int64_t current = starts.front().entry;
-        std::int64_t previous = 0;
-        Text entry, before;
-        for (std::int64_t position = 0;; ++position) {
-            if (current == profile_.chainEnd())
+        for (std::int64_t position = 0; current != profile_.chainEnd(); ++position) {
+            if (!enter(kind, current, held.n, visited, beyond))
                 break;
-            if (current < 1 || current > detailEntries_) {
-                defects_.add(DefectClass::ChainEnd, previous, &kind);
-                break;
-            }
-            if (current <= detail_.count) {
-                if (visited.test(current - 1)) {
-                    defects_.add(DefectClass::ChainLoop, previous, &kind);
-                    break;
-                }
-                visited.set(current - 1);
-            } else {
-                // An entry past the records (counted as such) is still followed, so that the
-                // entries after it on the chain are reached; a few of them at most are kept
-                // in memory, whatever size the index file claims.
-                if (!beyond.insert(current).second) {
-                    defects_.add(DefectClass::ChainLoop, previous, &kind);
-                    break;
-                }
-                if (beyond.size() > kFollowedBeyond)
-                    break;
-            }
-            recordText(detail.record(current), spec_.detailN, entry);
-            if (previous && inputGreater(kind.lookup, entries.key(before, kind), entries.key(entry, kind)))
-                defects_.add(DefectClass::ChainOrder, current, &kind);
-            const auto [from, to] = startAt.equal_range(current);
-            for (auto it = from; it != to; ++it)
-                reached[it->second] = {true, position, previous ? Text(entries.key(before, kind)) : Text()};
-            previous = current;
-            std::swap(before, entry);
-            current = entries.next(before, kind);
+            const ChainStep step = chainStep(kind, links, current, detail, entries[position % 2]);
+            const bool down = held.n && links.holds(held.n) && links.holds(current)
+                                  ? links.goesDown(held.n)
+                                  : held.n && keyGoesDown(kind.lookup, held.key, step.key);
+            if (down)
+                defects_.add(chainDefect(ChainDamage::KeysGoDown), current, &kind);
+            if (current > detail_.count || isStart.test(current - 1))
+                for (auto it =
+                         std::lower_bound(startAt.begin(), startAt.end(), std::pair(current, size_t{0}));
+                     it != startAt.end() && it->first == current; ++it)
+                    reached[it->second] = {true, position, held.n ? Text(held.key) : Text()};
+            held = step;
+            current = step.next;
             if ((position & 0xFFFF) == 0)
                 stepOrStop(progress_, position);
         }
@@ -366,7 +364,7 @@ private:
         }
     }
 
-    void coverage(const KeyKindSpec &kind, const Bits &visited)
+    void coverage(const KeyKindSpec &kind, const RecordBits &visited)
     {
         for (std::int64_t e = 1; e <= detail_.count; ++e)
             if (!visited.test(e - 1))
@@ -388,14 +386,16 @@ private:
         }
     }
 
-    // Every DetailEntry in file order: the record it names, whose fields must be its keys.
+    // Every DetailEntry in file order: its keys' characters and the record it names. The
+    // record's fields are compared with its keys when the DataFile is read in order.
     void checkEntries()
     {
-        named_ = Bits(data_.count);
+        named_ = RecordBits(data_.count);
+        firstNamer_.assign(static_cast<size_t>(data_.count + 1), 0);
+        otherNamers_.clear();
         const DetailEntryLayout entries(profile_);
         RecordReads detail(detail_.file);
-        RecordReads data(data_.file);
-        Text entry, record;
+        Text entry;
         progress_.begin(fromAscii(spec_.ext) + u" 明細索引", detail_.count);
         for (std::int64_t e = 1; e <= detail_.count; ++e) {
             recordText(detail.record(e), spec_.detailN, entry);
@@ -406,71 +406,135 @@ private:
                 continue;
             }
             named_.set(recordNo - 1);
-            recordText(data.record(recordNo), spec_.dataN, record);
+            std::int32_t &first = firstNamer_[static_cast<size_t>(recordNo)];
+            if (first == 0)
+                first = static_cast<std::int32_t>(e);
+            else
+                otherNamers_.emplace_back(recordNo, e);
+            if ((e & 0xFFFF) == 0)
+                stepOrStop(progress_, e);
+        }
+        detail.confirm();
+        std::sort(otherNamers_.begin(), otherNamers_.end());
+    }
+
+    // The keys of the DetailEntries that name DataFile record `recordNo` against its fields.
+    void checkKeys(std::int64_t recordNo, TextView record, RecordReads &detail, Text &entry,
+                   DefectTally &found)
+    {
+        const DetailEntryLayout entries(profile_);
+        const auto compare = [&](std::int64_t e) {
+            recordText(detail.record(e), spec_.detailN, entry);
             for (const KeyKindSpec &kind : spec_.keyKinds) {
                 Text value = field(record, kind.sourcePos, kind.keyWidth);
                 value.resize(static_cast<size_t>(kind.keyWidth), u' ');
                 Text key(entries.key(entry, kind));
                 key.resize(static_cast<size_t>(kind.keyWidth), u' ');
                 if (value != key)
-                    defects_.add(DefectClass::KeyMismatch, e, &kind);
+                    found.add(DefectClass::KeyMismatch, e, &kind);
             }
-            if ((e & 0xFFFF) == 0)
-                stepOrStop(progress_, e);
-        }
-        detail.confirm();
-        data.confirm();
+        };
+        if (const std::int32_t first = firstNamer_[static_cast<size_t>(recordNo)]; first != 0)
+            compare(first);
+        for (auto it = std::lower_bound(otherNamers_.begin(), otherNamers_.end(),
+                                        std::pair(recordNo, std::int64_t{0}));
+             it != otherNamers_.end() && it->first == recordNo; ++it)
+            compare(it->second);
     }
 
     // A birth date's era flag is blank (the Republic's era) or "1" (before it), nothing else;
     // the first other flag is named.
     void checkEraFlags(const std::vector<const FieldSpec *> &birthDates, TextView record,
-                       std::int64_t recordNo)
+                       std::int64_t recordNo, DefectTally &found)
     {
         for (const FieldSpec *f : birthDates) {
             const TextView flag = fieldView(record, f->pos, 1);
             if (flag.empty() || flag == u" " || flag == u"1")
                 continue;
-            defects_.add(DefectClass::BirthEra, recordNo);
-            defects_.describe(DefectClass::BirthEra, u"第 " + formatCount(recordNo) + u" 筆的紀元註記是「" +
-                                                         Text(flag) + u"」（只有空白或 1）");
+            found.add(DefectClass::BirthEra, recordNo);
+            found.describe(DefectClass::BirthEra, u"第 " + formatCount(recordNo) + u" 筆的紀元註記是「" +
+                                                      Text(flag) + u"」（只有空白或 1）");
             return;
         }
     }
 
-    // The DataFile read once from start to end: records the index names, records that hold
-    // their fields as laid out, quantities that are whole numbers, text that decodes.
+    // What the DataFile pass checks of each record.
+    struct RecordChecks {
+        explicit RecordChecks(const DataSetSpec &spec) : shape(spec.fields, spec.dataN)
+        {
+            for (const FieldSpec &f : spec.fields) {
+                if (isQuantity(f))
+                    quantities.push_back(&f);
+                if (f.rule == Rule::BirthDate)
+                    birthDates.push_back(&f);
+            }
+        }
+        RecordShape shape;
+        std::vector<const FieldSpec *> quantities, birthDates;
+    };
+
+    // Records the index names, records that hold their fields as laid out, quantities that
+    // are whole numbers, text that decodes, keys that are the fields: records first .. last,
+    // read in order. The first range steps the progress and stops all when the clerk cancels.
+    void checkRecords(const RecordChecks &checks, std::int64_t first, std::int64_t last, DefectTally &found,
+                      bool asks, std::atomic<bool> &quit)
+    {
+        RecordReads data(data_.file), detail(detail_.file);
+        Text record, entry;
+        const auto length = static_cast<size_t>(spec_.data.length);
+        for (std::int64_t run = first; run <= last && !quit; run += kDataRun) {
+            const std::int64_t count = std::min(kDataRun, last - run + 1);
+            const std::string_view bytes = data.records(run, count);
+            for (std::int64_t i = 0; i < count; ++i) {
+                const std::int64_t recordNo = run + i;
+                const std::string_view view = bytes.substr(static_cast<size_t>(i) * length, length);
+                recordText(view, spec_.dataN, record);
+                if (record.find(u'\uFFFD') != Text::npos)
+                    found.add(DefectClass::Undecodable, recordNo);
+                if (!checks.shape.follows(view))
+                    found.add(DefectClass::RecordLayout, recordNo);
+                for (const FieldSpec *f : checks.quantities)
+                    if (!quantityOf(*f, record, disc_.info().decimalFlag).wellFormed) {
+                        found.add(DefectClass::MalformedQuantity, recordNo);
+                        break;
+                    }
+                checkEraFlags(checks.birthDates, record, recordNo, found);
+                if (!named_.test(recordNo - 1))
+                    found.add(DefectClass::UnindexedRecord, recordNo);
+                checkKeys(recordNo, record, detail, entry, found);
+            }
+            if (asks) {
+                progress_.step(run + count - 1);
+                quit = quit || progress_.cancelled();
+            }
+        }
+        data.confirm();
+        detail.confirm();
+    }
+
+    // The DataFile read once from start to end, its ranges shared out among a thread a core.
     void checkData()
     {
-        const RecordShape shape(spec_.fields, spec_.dataN);
-        std::vector<const FieldSpec *> quantities, birthDates;
-        for (const FieldSpec &f : spec_.fields) {
-            if (isQuantity(f))
-                quantities.push_back(&f);
-            if (f.rule == Rule::BirthDate)
-                birthDates.push_back(&f);
-        }
-        Text record;
+        const RecordChecks checks(spec_);
         progress_.begin(fromAscii(spec_.ext) + u" 資料", data_.count);
-        const ScanResult scan =
-            scanRecords(disc_.dataFilePath(spec_), spec_.data.length, data_.count, progress_,
-                        [&](std::int64_t recordNo, std::string_view bytes) {
-                            recordText(bytes, spec_.dataN, record);
-                            if (record.find(u'\uFFFD') != Text::npos)
-                                defects_.add(DefectClass::Undecodable, recordNo);
-                            if (!shape.follows(bytes))
-                                defects_.add(DefectClass::RecordLayout, recordNo);
-                            for (const FieldSpec *f : quantities)
-                                if (!quantityOf(*f, record, disc_.info().decimalFlag).wellFormed) {
-                                    defects_.add(DefectClass::MalformedQuantity, recordNo);
-                                    break;
-                                }
-                            checkEraFlags(birthDates, record, recordNo);
-                            if (!named_.test(recordNo - 1))
-                                defects_.add(DefectClass::UnindexedRecord, recordNo);
-                        });
-        if (!scan.opened || scan.records < data_.count)
-            throw RecordReadError("the DataFile could not be read to its end");
+        const unsigned helpers = data_.file.lends() && data_.count >= 4 * kDataRun ? passHelpers() : 0;
+        std::vector<DefectTally> found(helpers + 1);
+        std::atomic<bool> quit{false};
+        shareOut(helpers, [&](unsigned part, unsigned parts) {
+            const std::int64_t first = 1 + data_.count * part / parts,
+                               last = data_.count * (part + 1) / parts;
+            try {
+                checkRecords(checks, first, last, found[part], part == 0, quit);
+            } catch (...) {
+                quit = true;
+                throw;
+            }
+        });
+        if (quit)
+            throw WorkCancelled();
+        // The ranges in order: the first words given of a class are the first range's.
+        for (const DefectTally &part : found)
+            defects_.merge(part);
     }
 
     const Disc &disc_;
@@ -478,11 +542,15 @@ private:
     LookupProfile profile_;
     Progress &progress_;
     RegisterCheck result_;
-    Defects defects_;
+    DefectTally defects_;
     CheckedRecords top_, detail_, data_;
-    static constexpr size_t kFollowedBeyond = 1 << 16;  // entries past the records a walk follows
+    static constexpr size_t kFollowedBeyond = 1 << 16;
+    static constexpr std::int64_t kDataRun =
+        1024;  // DataFile records read at once  // entries past the records a walk follows
     std::int64_t detailEntries_ = 0;  // DetailEntries the index can name, past the records too
-    Bits named_{0};  // the records some DetailEntry names
+    RecordBits named_{0};  // the records some DetailEntry names
+    std::vector<std::int32_t> firstNamer_;  // by record number: the first DetailEntry naming it, or 0
+    std::vector<std::pair<std::int64_t, std::int64_t>> otherNamers_;  // (record, entry): the further ones
 };
 
 }  // namespace
