@@ -4,6 +4,8 @@
 #include "gui_support.h"
 
 #include "../tools_support.h"
+#include "platform/progress.h"
+#include "views/meeting_print.h"
 #include "views/meeting_window.h"
 
 #include <QComboBox>
@@ -150,6 +152,47 @@ private slots:
 
     // Cards for every account with shares: the barcodes read back from the printed pages
     // are those accounts, and they check in. Labels by postcode; the reports as PDF.
+    // A cancel is asked for before every card and label, not only when a page is full: the
+    // third of five (one page) is never painted, and no file is left.
+    void aCancelStopsBeforeTheNextCardOrLabel()
+    {
+        // Says "cancelled" from the (allowed + 1)th question on.
+        struct CancelAfter : Progress {
+            explicit CancelAfter(int allowed) : allowed(allowed) {}
+            void begin(TextView, std::int64_t) override {}
+            void step(std::int64_t) override {}
+            bool cancelled() const override { return ++asked > allowed; }
+            int allowed;
+            mutable int asked = 0;
+        };
+        std::vector<meeting::MailHolder> holders;
+        for (const char *account :
+             {"10000000001", "10000000002", "10000000003", "10000000004", "10000000005"})
+            holders.push_back({fromAscii(account), u"王一", u"A100000001", 100, u"100", u"台北市"});
+        QTemporaryDir dir;
+        for (const bool cards : {true, false}) {
+            CancelAfter progress(2);
+            const QString pdf = dir.filePath(cards ? "cards.pdf" : "labels.pdf");
+            QString error;
+            bool cancelled = false;
+            try {
+                writePdfFile(
+                    pdf, {}, true,
+                    [&](QPagedPaintDevice &device, QString &e) {
+                        return cards ? paintAttendanceCards({"T01", "股東常會"}, holders, 1, device, e,
+                                                            progress)
+                                     : paintAddressLabels(holders, device, progress);
+                    },
+                    error);
+            } catch (const WorkCancelled &) {
+                cancelled = true;
+            }
+            QVERIFY(cancelled);
+            QCOMPARE(progress.asked, 3);
+            QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        }
+    }
+
     void cardsLabelsAndReports()
     {
         QTemporaryDir dir;
