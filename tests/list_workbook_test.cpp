@@ -337,7 +337,8 @@ TEST(ListWorkbook, DamagedWorkbooksAreRefusedNamingTheFile)
 }
 
 // A worksheet that unpacks to more than any list (a few hundred kilobytes of zip that
-// would unpack to over 512 MB) is refused before it has been read whole.
+// would unpack to over 256 MB, most of it one run of blanks) is refused before it has been
+// read whole.
 TEST(ListWorkbook, AWorksheetThatUnpacksToTooMuchIsRefused)
 {
     TempDir dir;
@@ -360,14 +361,15 @@ TEST(ListWorkbook, AWorksheetThatUnpacksToTooMuchIsRefused)
         const std::string head = R"(<worksheet><sheetData><row r="1"><c r="A1"><v>1</v></c></row>)";
         sheet.write(head.data(), static_cast<qint64>(head.size()));
         const std::string rows(1 << 20, ' ');
-        for (int i = 0; i < 513; ++i)
+        for (int i = 0; i < 257; ++i)
             sheet.write(rows.data(), static_cast<qint64>(rows.size()));
         sheet.write("</sheetData></worksheet>");
     }
     ASSERT_LT(std::filesystem::file_size(file), 4u << 20);
     Text error;
     EXPECT_FALSE(readWorkbookList(file, error));
-    EXPECT_EQ(u8(error), "無法讀取名單 " + file.string() + "：活頁簿的工作表解壓縮後超過 512 MB");
+    EXPECT_EQ(u8(error),
+              "無法讀取名單 " + file.string() + "：活頁簿的 xl/sheets/list.xml 解壓縮後超過 256 MB");
 }
 
 // regdisc-cli batch and meeting import-evotes read a workbook's first worksheet, the column
