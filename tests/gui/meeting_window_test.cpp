@@ -4,6 +4,7 @@
 #include "gui_support.h"
 
 #include "../tools_support.h"
+#include "output/table_writer.h"
 #include "platform/progress.h"
 #include "views/meeting_print.h"
 #include "views/meeting_window.h"
@@ -148,10 +149,30 @@ private slots:
         QTest::mouseClick(child<QPushButton>(window, "cmd_undo"), Qt::LeftButton);
         QCOMPARE(window->answerText(), QString("已撤銷 王二（帳號 10000000003） 的報到：誤刷"));
         QVERIFY(window->totalsText().contains("出席 3 戶 468 股（46.80%）"));
+
+        // Electronic votes from a workbook (the first column, under its heading), as the
+        // XLSX export writes one.
+        const std::filesystem::path list = folder / "evotes.xlsx";
+        {
+            auto writer = createTableWriter(OutputFormat::Xlsx, list, 1);
+            writer->beginTable("evotes", u"電子投票", {{u"帳號", "account"}, {u"戶名", "name"}});
+            for (const auto &[account, name] :
+                 {std::pair{u"10000000005", u"林四"}, {u"99999999999", u"無名"}}) {
+                std::vector<Cell> row(2);
+                row[0].text = account;
+                row[1].text = name;
+                writer->writeRow(row);
+            }
+            writer->endTable();
+            writer->finish();
+        }
+        window->askEvoteList = [&] { return QString::fromStdString(list.string()); };
+        QTest::mouseClick(child<QPushButton>(window, "cmd_evotes"), Qt::LeftButton);
+        QCOMPARE(window->answerText(),
+                 QString("電子投票：列入 1 戶，未列入 1 戶\n　帳號 99999999999 不在股東名冊"));
+        QVERIFY(window->totalsText().contains("出席 4 戶 700 股（70.00%）"));
     }
 
-    // Cards for every account with shares: the barcodes read back from the printed pages
-    // are those accounts, and they check in. Labels by postcode; the reports as PDF.
     // A cancel is asked for before every card and label, not only when a page is full: the
     // third of five (one page) is never painted, and no file is left.
     void aCancelStopsBeforeTheNextCardOrLabel()
@@ -193,6 +214,8 @@ private slots:
         }
     }
 
+    // Cards for every account with shares: the barcodes read back from the printed pages
+    // are those accounts, and they check in. Labels by postcode; the reports as PDF.
     void cardsLabelsAndReports()
     {
         QTemporaryDir dir;
