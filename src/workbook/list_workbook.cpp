@@ -319,8 +319,45 @@ Text rowText(std::size_t row)
     return u"第 " + fromAscii(std::to_string(row)) + u" 列";
 }
 
+// For each cell style of the workbook, the digits its number format pads a whole number
+// to with leading zeros (a format of zeros alone, such as 00000000000), or 0.
+std::vector<int> zeroPadding(Workbook &book, const QString &part)
+{
+    std::vector<int> padding;
+    if (part.isEmpty())
+        return padding;
+    QHash<QString, int> zeros;  // numFmtId: the digits its format pads to
+    std::vector<QString> formats;  // numFmtId of each cell style
+    book.read(part, [&](QXmlStreamReader &xml) {
+        bool cellStyles = false;
+        while (!xml.atEnd()) {
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::EndElement && xml.name() == u"cellXfs")
+                break;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            const QXmlStreamAttributes a = xml.attributes();
+            if (xml.name() == u"numFmt") {
+                const QString code = a.value(QLatin1String("formatCode")).toString().section(u';', 0, 0);
+                if (!code.isEmpty() && code.size() <= 64 && code.count(u'0') == code.size())
+                    zeros.insert(a.value(QLatin1String("numFmtId")).toString(),
+                                 static_cast<int>(code.size()));
+            } else if (xml.name() == u"cellXfs") {
+                cellStyles = true;
+            } else if (cellStyles && xml.name() == u"xf") {
+                formats.push_back(a.value(QLatin1String("numFmtId")).toString());
+                xml.skipCurrentElement();
+            }
+        }
+    });
+    for (const QString &id : formats)
+        padding.push_back(zeros.value(id, 0));
+    return padding;
+}
+
 // The cells of a worksheet, row by row.
-std::vector<ListRow> worksheetRows(Workbook &book, const QString &part, const std::vector<QString> &strings)
+std::vector<ListRow> worksheetRows(Workbook &book, const QString &part, const std::vector<QString> &strings,
+                                   const std::vector<int> &padding)
 {
     std::vector<ListRow> rows;
     std::size_t bytes = 0;
@@ -395,6 +432,13 @@ std::vector<ListRow> worksheetRows(Workbook &book, const QString &part, const st
                 text = value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
             } else {
                 text = plainNumber(value);
+                // A whole number shown with leading zeros (an account 0001234 kept as the
+                // number 1234 under the format 0000000) as it is shown.
+                bool styled = false;
+                const std::size_t style = a.value(QLatin1String("s")).toULongLong(&styled);
+                if (styled && style < padding.size() && text.size() < padding[style] &&
+                    std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
+                    text = QString(padding[style] - text.size(), u'0') + text;
             }
             if (text.isEmpty())
                 continue;
@@ -411,9 +455,15 @@ std::vector<ListRow> worksheetRows(Workbook &book, const QString &part, const st
     return rows;
 }
 
-// The first worksheet of the workbook and its shared strings, by the package's and the
-// workbook's relationships; a package without them is taken to have the usual parts.
-std::pair<QString, QString> firstWorksheet(Workbook &book)
+// The parts a list is read from.
+struct ListParts {
+    QString sheet, strings, styles;
+};
+
+// The first worksheet of the workbook, its shared strings and its styles, by the package's
+// and the workbook's relationships; a package without them is taken to have the usual
+// parts.
+ListParts firstWorksheet(Workbook &book)
 {
     QString workbookPart = QStringLiteral("xl/workbook.xml");
     for (const Relationship &r : relationshipsOf(book, QStringLiteral("_rels/.rels"), QString()))
@@ -441,13 +491,16 @@ std::pair<QString, QString> firstWorksheet(Workbook &book)
         throw Refusal{u"活頁簿中沒有工作表"};
     if (!book.has(sheet))
         throw Refusal{u"活頁簿中沒有 " + textOf(sheet)};
-    QString strings;
-    for (const Relationship &r : rels)
+    ListParts parts{sheet, {}, {}};
+    for (const Relationship &r : rels) {
         if (isType(r, u"sharedStrings"))
-            strings = r.target;
-    if (strings.isEmpty() && rels.isEmpty() && book.has(QStringLiteral("xl/sharedStrings.xml")))
-        strings = QStringLiteral("xl/sharedStrings.xml");
-    return {sheet, strings};
+            parts.strings = r.target;
+        if (isType(r, u"styles") && book.has(r.target))
+            parts.styles = r.target;
+    }
+    if (parts.strings.isEmpty() && rels.isEmpty() && book.has(QStringLiteral("xl/sharedStrings.xml")))
+        parts.strings = QStringLiteral("xl/sharedStrings.xml");
+    return parts;
 }
 
 }  // namespace
@@ -471,9 +524,9 @@ std::optional<std::vector<ListRow>> readWorkbookList(const std::filesystem::path
         return std::nullopt;
     }
     try {
-        const auto [sheet, stringsPart] = firstWorksheet(book);
-        const std::vector<QString> strings = sharedStrings(book, stringsPart);
-        return worksheetRows(book, sheet, strings);
+        const ListParts parts = firstWorksheet(book);
+        const std::vector<QString> strings = sharedStrings(book, parts.strings);
+        return worksheetRows(book, parts.sheet, strings, zeroPadding(book, parts.styles));
     } catch (const Refusal &r) {
         error = cannotRead + r.why;
         return std::nullopt;
