@@ -123,12 +123,19 @@ const std::string kWorkbookRels =
     R"(<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/sheets/other.xml"/>)"
     R"(<Relationship Id="rId7" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="sheets/list.xml"/>)"
     R"(<Relationship Id="rId8" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="strings.xml"/>)"
+    R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
     R"(</Relationships>)";
 const std::string kStrings =
     R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="2" uniqueCount="2">)"
     R"(<si><t>帳號</t></si>)"
     R"(<si><r><t>王</t></r><r><rPr><b/></rPr><t xml:space="preserve">大明</t></r>)"
     R"(<rPh sb="0" eb="1"><t>ㄨㄤˊ</t></rPh></si></sst>)";
+
+// Cell style 1 pads a number to 11 digits with leading zeros; style 2 shows two decimals.
+const std::string kStyles =
+    R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+    R"(<numFmts count="2"><numFmt numFmtId="164" formatCode="00000000000"/><numFmt numFmtId="165" formatCode="0.00"/>)"
+    R"(</numFmts><cellXfs count="3"><xf numFmtId="0"/><xf numFmtId="164"/><xf numFmtId="165"/></cellXfs></styleSheet>)";
 
 std::string sheetXml(const std::string &rows)
 {
@@ -144,6 +151,7 @@ void writeHandMade(const std::filesystem::path &path, const std::string &rows, b
              {{"xl/workbook.xml", kWorkbookXml},
               {"xl/_rels/workbook.xml.rels", kWorkbookRels},
               {"xl/strings.xml", kStrings},
+              {"xl/styles.xml", kStyles},
               {"xl/sheets/list.xml", sheetXml(rows)},
               {"xl/sheets/other.xml", sheetXml(R"(<row r="1"><c r="A1"><v>9</v></c></row>)")}},
              stored);
@@ -214,7 +222,8 @@ TEST(ListWorkbook, WorkbooksOfSharedAndInlineStringsGiveTheirColumns)
 
 // Parts as other programs write them: numbers in an exponent's form or with a fraction of
 // zeros, a formula's text, cells and rows without a reference, shared strings found by the
-// workbook's relationships (a phonetic guide is no part of the text), escaped characters.
+// workbook's relationships (a phonetic guide is no part of the text), escaped characters,
+// a number under a format of zeros with the leading zeros it is shown with.
 TEST(ListWorkbook, HandMadePartsNumbersAndReferences)
 {
     TempDir dir;
@@ -227,17 +236,19 @@ TEST(ListWorkbook, HandMadePartsNumbersAndReferences)
                   R"(<row r="5"><c r="A5" t="s"><v>1</v></c></row>)"
                   R"(<row><c><v>1.5E-3</v></c><c><v>-0.0</v></c></row>)"
                   R"(<row r="9"><c r="B9" t="inlineStr"><is><t>x_x0041_</t></is></c><c><v>8</v></c></row>)"
-                  R"(<row r="10"><c r="AB10" t="b"><v>1</v></c></row>)");
+                  R"(<row r="10"><c r="AB10" t="b"><v>1</v></c></row>)"
+                  R"(<row r="11"><c r="A11" s="1"><v>1234</v></c><c r="B11" s="2"><v>5</v></c></row>)");
     Text error;
     const auto rows = readWorkbookList(file, error);
     ASSERT_TRUE(rows) << u8(error);
-    EXPECT_EQ(shown(*rows), (std::vector<std::string>{"1:A=帳號", "2:A=10000000011", "3:A=10000000012",
-                                                      "4:A=10000000013", "5:A=王大明", "6:A=0.0015", "6:B=0",
-                                                      "9:B=xA", "9:C=8", "10:AB=TRUE"}));
+    EXPECT_EQ(shown(*rows),
+              (std::vector<std::string>{"1:A=帳號", "2:A=10000000011", "3:A=10000000012", "4:A=10000000013",
+                                        "5:A=王大明", "6:A=0.0015", "6:B=0", "9:B=xA", "9:C=8", "10:AB=TRUE",
+                                        "11:A=00000001234", "11:B=5"}));
     const auto values = readInputList(file, {"帳號", false}, readWorkbookList, error);
     ASSERT_TRUE(values) << u8(error);
-    EXPECT_EQ(valuesOf(*values),
-              (std::vector<std::string>{"10000000011", "10000000012", "10000000013", "王大明", "0.0015"}));
+    EXPECT_EQ(valuesOf(*values), (std::vector<std::string>{"10000000011", "10000000012", "10000000013",
+                                                           "王大明", "0.0015", "00000001234"}));
 }
 
 // A workbook saved by LibreOffice Calc from libreoffice_list.csv beside it (shared strings,
@@ -337,7 +348,8 @@ TEST(ListWorkbook, DamagedWorkbooksAreRefusedNamingTheFile)
 }
 
 // A worksheet that unpacks to more than any list (a few hundred kilobytes of zip that
-// would unpack to over 512 MB) is refused before it has been read whole.
+// would unpack to over 256 MB, most of it one run of blanks) is refused before it has been
+// read whole.
 TEST(ListWorkbook, AWorksheetThatUnpacksToTooMuchIsRefused)
 {
     TempDir dir;
@@ -360,14 +372,15 @@ TEST(ListWorkbook, AWorksheetThatUnpacksToTooMuchIsRefused)
         const std::string head = R"(<worksheet><sheetData><row r="1"><c r="A1"><v>1</v></c></row>)";
         sheet.write(head.data(), static_cast<qint64>(head.size()));
         const std::string rows(1 << 20, ' ');
-        for (int i = 0; i < 513; ++i)
+        for (int i = 0; i < 257; ++i)
             sheet.write(rows.data(), static_cast<qint64>(rows.size()));
         sheet.write("</sheetData></worksheet>");
     }
     ASSERT_LT(std::filesystem::file_size(file), 4u << 20);
     Text error;
     EXPECT_FALSE(readWorkbookList(file, error));
-    EXPECT_EQ(u8(error), "無法讀取名單 " + file.string() + "：活頁簿的工作表解壓縮後超過 512 MB");
+    EXPECT_EQ(u8(error),
+              "無法讀取名單 " + file.string() + "：活頁簿的 xl/sheets/list.xml 解壓縮後超過 256 MB");
 }
 
 // regdisc-cli batch and meeting import-evotes read a workbook's first worksheet, the column

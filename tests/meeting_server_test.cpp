@@ -4,8 +4,7 @@
 // nothing; two desks checking one account in count it once; desks in parallel with a
 // server restart among them count every account once and lose nothing acknowledged; a
 // desk that loses the server says so, stores nothing, and carries on when it is back.
-#include "cli_run.h"
-#include "tools_support.h"
+#include "meeting_fixture.h"
 
 #include "meeting/meeting.h"
 
@@ -220,25 +219,6 @@ QString text(const std::filesystem::path &path)
     return QString::fromStdString(path.string());
 }
 
-// Register total 11,000 shares: the issuer's own 10,000 without a vote, 1,000 voting.
-const std::vector<Holding> kMeetingHoldings{
-    {"10000000001", "本公司", "12345678", "10000", "10000"},
-    {"10000000002", "王一", "A100000001", "318", "318"},
-    {"10000000003", "王二", "A100000002", "300", "300"},
-    {"10000000004", "陳三", "A100000003", "150", "150"},
-    {"10000000005", "林四", "A100000004", "20", "20"},
-    {"10000000006", "張五", "A100000005", "1", "1"},
-    {"10000000007", "李六", "A100000006", "20", "20"},
-    {"10000000008", "周七", "A100000007", "25", "25"},
-    {"10000000009", "吳八", "A100000008", "165", "165"},
-    {"10000000010", "鄭九", "A100000009", "1", "1"},
-};
-
-CliRun meetingRun(const QString &where, const QStringList &args)
-{
-    return cli(QStringList{"meeting", args.at(0), where} + args.mid(1) + QStringList{"--json"});
-}
-
 // The events as the report lists them, without the moment each was stored.
 QJsonArray eventsOf(const QString &where)
 {
@@ -264,8 +244,7 @@ TEST(MeetingServer, TheSameStepsAgreeWithAFileAndTheCopyLosesNothing)
     const QString file = text(dir.path() / "agm.meeting");
     const QString db = server().database("same_steps");
     for (const QString &where : {file, db}) {
-        const CliRun made = cli({"meeting", "new", where, "--disc", text(disc), "--no-vote", "10000000001",
-                                 "--name", "股東常會", "--date", "2026-06-15"});
+        const CliRun made = cli(newMeetingArgs(where, disc));
         ASSERT_EQ(made.status, 0) << made.err.toStdString();
     }
     const struct {
@@ -279,6 +258,8 @@ TEST(MeetingServer, TheSameStepsAgreeWithAFileAndTheCopyLosesNothing)
         {{"checkin", "--account", "10000000010", "--desk", "3"}, 0},
         {{"undo", "--account", "10000000010", "--reason", "誤刷"}, 0},
         {{"checkin", "--account", "10000000002"}, 0},
+        // 王一's second account, without shares: present, no share more.
+        {{"checkin", "--account", "10000000011"}, 0},
         {{"checkin", "--account", "99999999999"}, 1},
     };
     for (const auto &step : steps) {
@@ -293,14 +274,14 @@ TEST(MeetingServer, TheSameStepsAgreeWithAFileAndTheCopyLosesNothing)
         b["message"] = b["message"].toString().section("：", 0, 0);
         EXPECT_EQ(a, b) << step.args.join(' ').toStdString();
     }
-    // 王二 300, 李代理 for two holders 45 capped at 30, 王一 318.
+    // 王二 300, 李代理 for two holders 45 capped at 30, 王一 318 and 0.
     const QJsonObject status = meetingRun(db, {"status"}).json();
-    EXPECT_EQ(status["presentAccounts"].toInteger(), 4);
+    EXPECT_EQ(status["presentAccounts"].toInteger(), 5);
     EXPECT_EQ(status["presentShares"].toInteger(), 648);
     EXPECT_EQ(status["overCap"].toInteger(), 15);
     EXPECT_EQ(status, meetingRun(file, {"status"}).json());
     const QJsonArray events = eventsOf(db);
-    ASSERT_EQ(events.size(), 6);
+    ASSERT_EQ(events.size(), 7);
     EXPECT_EQ(events, eventsOf(file));
     EXPECT_EQ(events[4].toObject()["reason"].toString(), "誤刷");
     EXPECT_EQ(events[3].toObject()["desk"].toString(), "3");
@@ -309,7 +290,7 @@ TEST(MeetingServer, TheSameStepsAgreeWithAFileAndTheCopyLosesNothing)
     const QString back = text(dir.path() / "back.meeting");
     const CliRun copied = cli({"meeting", "copy", db, back, "--json"});
     ASSERT_EQ(copied.status, 0) << copied.err.toStdString();
-    EXPECT_EQ(copied.json()["events"].toInt(), 6);
+    EXPECT_EQ(copied.json()["events"].toInt(), 7);
     const QString second = server().database("copied");
     ASSERT_EQ(cli({"meeting", "copy", back, second}).status, 0);
     const QJsonArray full = meetingRun(db, {"report", "--events"}).json()["events"].toArray();
@@ -322,8 +303,8 @@ TEST(MeetingServer, TheSameStepsAgreeWithAFileAndTheCopyLosesNothing)
     // The copy goes on where the meeting was: the next seq follows the copied ones.
     EXPECT_EQ(meetingRun(second, {"checkin", "--account", "10000000009"}).status, 0);
     EXPECT_EQ(
-        meetingRun(second, {"report", "--events"}).json()["events"].toArray()[6].toObject()["seq"].toInt(),
-        7);
+        meetingRun(second, {"report", "--events"}).json()["events"].toArray()[7].toObject()["seq"].toInt(),
+        8);
 
     // A database that holds a meeting is not made or copied over; a file is not replaced.
     const CliRun again = cli({"meeting", "new", db, "--disc", text(disc)});
@@ -332,7 +313,7 @@ TEST(MeetingServer, TheSameStepsAgreeWithAFileAndTheCopyLosesNothing)
     const CliRun over = cli({"meeting", "copy", file, second});
     EXPECT_EQ(over.status, 2);
     EXPECT_TRUE(over.err.contains("已有一場股東會，不會取代")) << over.err.toStdString();
-    EXPECT_EQ(meetingRun(second, {"status"}).json()["presentAccounts"].toInteger(), 5);
+    EXPECT_EQ(meetingRun(second, {"status"}).json()["presentAccounts"].toInteger(), 6);
     EXPECT_EQ(cli({"meeting", "copy", db, file}).status, 2);
 
     // A database without a meeting, a password in the URL (never shown).

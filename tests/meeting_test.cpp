@@ -2,8 +2,7 @@
 // through regdisc-cli on a hand-made register (the cap, shares without a vote, a proxy
 // over an electronic vote, one half and two thirds one share either side), another disc
 // refused, and nothing acknowledged lost to kill -9 or a full disk.
-#include "cli_run.h"
-#include "tools_support.h"
+#include "meeting_fixture.h"
 
 #include "meeting/meeting.h"
 
@@ -96,22 +95,6 @@ QString text(const std::filesystem::path &path)
     return QString::fromStdString(path.string());
 }
 
-// Register total 11,000 shares: the issuer's own 10,000 without a vote, 1,000 voting.
-// 王一 holds a second account without shares.
-const std::vector<Holding> kMeetingHoldings{
-    {"10000000001", "本公司", "12345678", "10000", "10000"},
-    {"10000000002", "王一", "A100000001", "318", "318"},
-    {"10000000003", "王二", "A100000002", "300", "300"},
-    {"10000000004", "陳三", "A100000003", "150", "150"},
-    {"10000000005", "林四", "A100000004", "20", "20"},
-    {"10000000006", "張五", "A100000005", "1", "1"},
-    {"10000000007", "李六", "A100000006", "20", "20"},
-    {"10000000008", "周七", "A100000007", "25", "25"},
-    {"10000000009", "吳八", "A100000008", "165", "165"},
-    {"10000000010", "鄭九", "A100000009", "1", "1"},
-    {"10000000011", "王一", "A100000001", "0", "318"},
-};
-
 struct MeetingDisc {
     TempDir dir;
     std::filesystem::path disc = dir.path() / "disc";
@@ -120,15 +103,10 @@ struct MeetingDisc {
     explicit MeetingDisc(QStringList more = {})
     {
         writeRegister(disc, kMeetingHoldings);
-        const CliRun made = cli(QStringList{"meeting", "new", text(file), "--disc", text(disc), "--no-vote",
-                                            "10000000001", "--name", "股東常會", "--date", "2026-06-15"} +
-                                more);
+        const CliRun made = cli(newMeetingArgs(text(file), disc) + more);
         EXPECT_EQ(made.status, 0) << made.err.toStdString();
     }
-    CliRun run(const QStringList &args) const
-    {
-        return cli(QStringList{"meeting", args.at(0), text(file)} + args.mid(1) + QStringList{"--json"});
-    }
+    CliRun run(const QStringList &args) const { return meetingRun(text(file), args); }
     QJsonObject status() const { return run({"status"}).json(); }
 };
 

@@ -10,6 +10,7 @@
 #include <zint.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace regdisc {
@@ -64,6 +65,29 @@ bool paintCode128(QPainter &painter, const QRectF &area, const QString &data, QS
     return true;
 }
 
+// Items laid out `columns` × `rows` to a page, in the order given, row by row, each painted
+// by `paintItem` into its cell of the page; a full page is followed by a new one. A cancel
+// is asked for before each item (WorkCancelled), and `progress` told of each page begun.
+// False as soon as an item cannot be painted.
+bool paintGrid(QPagedPaintDevice &device, std::size_t count, int columns, int rows, Progress &progress,
+               const std::function<bool(std::size_t index, const QRectF &cell)> &paintItem)
+{
+    const qreal width = device.width() / static_cast<qreal>(columns);
+    const qreal height = device.height() / static_cast<qreal>(rows);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (progress.cancelled())
+            throw WorkCancelled();
+        const int slot = static_cast<int>(i % static_cast<std::size_t>(columns * rows));
+        if (slot == 0 && i > 0) {
+            progress.step(static_cast<std::int64_t>(i));
+            device.newPage();
+        }
+        if (!paintItem(i, QRectF(width * (slot % columns), height * (slot / columns), width, height)))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool paintAttendanceCards(const CardHeading &heading, const std::vector<MailHolder> &holders,
@@ -75,49 +99,39 @@ bool paintAttendanceCards(const CardHeading &heading, const std::vector<MailHold
         error = QStringLiteral("無法繪製出席證");
         return false;
     }
-    constexpr int kColumns = 2, kRows = 4;
-    const qreal cardWidth = device.width() / static_cast<qreal>(kColumns);
-    const qreal cardHeight = device.height() / static_cast<qreal>(kRows);
     const qreal pad = mm(device, 4);
-    for (size_t i = 0; i < holders.size(); ++i) {
-        const int slot = static_cast<int>(i % (kColumns * kRows));
-        if (slot == 0 && i > 0) {
-            if (progress.cancelled())
-                throw WorkCancelled();
-            progress.step(static_cast<std::int64_t>(i));
-            device.newPage();
-        }
-        const MailHolder &h = holders[i];
-        const QRectF card(cardWidth * (slot % kColumns), cardHeight * (slot / kColumns), cardWidth,
-                          cardHeight);
-        // Cutting lines.
-        painter.setPen(QPen(Qt::gray, mm(device, 0.2), Qt::DashLine));
-        painter.drawRect(card);
-        painter.setPen(Qt::black);
-        const QRectF inner = card.adjusted(pad, pad, -pad, -pad);
-        qreal y = inner.top();
-        const auto line = [&](const QString &text, const QFont &font, Qt::Alignment align = Qt::AlignLeft) {
-            painter.setFont(font);
-            const qreal height = QFontMetricsF(font, &device).lineSpacing();
-            painter.drawText(QRectF(inner.left(), y, inner.width(), height), align | Qt::AlignVCenter, text);
-            y += height;
-        };
-        line(heading.issuer, printFont(9));
-        line(heading.meeting, printFont(9));
-        line(QStringLiteral("出席證"), printFont(15, true), Qt::AlignHCenter);
-        y += mm(device, 1);
-        line(QStringLiteral("戶名：") + qs(h.name), printFont(11));
-        line(QStringLiteral("帳號：") + qs(h.account), printFont(11));
-        line(QStringLiteral("股數：") + qs(sharesText(h.shares, unitsPerShare)) + QStringLiteral(" 股"),
-             printFont(11));
-        const qreal barHeight = std::min(mm(device, 14), inner.bottom() - y - mm(device, 1));
-        const qreal barWidth = std::min(inner.width(), mm(device, 70));
-        const QRectF bars(inner.left() + (inner.width() - barWidth) / 2, inner.bottom() - barHeight, barWidth,
-                          barHeight);
-        if (!paintCode128(painter, bars, qs(h.account), error))
-            return false;
-    }
-    return painter.end();
+    const bool painted =
+        paintGrid(device, holders.size(), 2, 4, progress, [&](std::size_t i, const QRectF &card) {
+            const MailHolder &h = holders[i];
+            // Cutting lines.
+            painter.setPen(QPen(Qt::gray, mm(device, 0.2), Qt::DashLine));
+            painter.drawRect(card);
+            painter.setPen(Qt::black);
+            const QRectF inner = card.adjusted(pad, pad, -pad, -pad);
+            qreal y = inner.top();
+            const auto line = [&](const QString &text, const QFont &font,
+                                  Qt::Alignment align = Qt::AlignLeft) {
+                painter.setFont(font);
+                const qreal height = QFontMetricsF(font, &device).lineSpacing();
+                painter.drawText(QRectF(inner.left(), y, inner.width(), height), align | Qt::AlignVCenter,
+                                 text);
+                y += height;
+            };
+            line(heading.issuer, printFont(9));
+            line(heading.meeting, printFont(9));
+            line(QStringLiteral("出席證"), printFont(15, true), Qt::AlignHCenter);
+            y += mm(device, 1);
+            line(QStringLiteral("戶名：") + qs(h.name), printFont(11));
+            line(QStringLiteral("帳號：") + qs(h.account), printFont(11));
+            line(QStringLiteral("股數：") + qs(sharesText(h.shares, unitsPerShare)) + QStringLiteral(" 股"),
+                 printFont(11));
+            const qreal barHeight = std::min(mm(device, 14), inner.bottom() - y - mm(device, 1));
+            const qreal barWidth = std::min(inner.width(), mm(device, 70));
+            const QRectF bars(inner.left() + (inner.width() - barWidth) / 2, inner.bottom() - barHeight,
+                              barWidth, barHeight);
+            return paintCode128(painter, bars, qs(h.account), error);
+        });
+    return painted && painter.end();
 }
 
 std::vector<MailHolder> byPostcode(std::vector<MailHolder> holders)
@@ -136,36 +150,28 @@ bool paintAddressLabels(const std::vector<MailHolder> &holders, QPagedPaintDevic
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    constexpr int kColumns = 3, kRows = 8;
-    const qreal w = device.width() / static_cast<qreal>(kColumns);
-    const qreal h = device.height() / static_cast<qreal>(kRows);
     const qreal pad = mm(device, 3);
-    for (size_t i = 0; i < holders.size(); ++i) {
-        const int slot = static_cast<int>(i % (kColumns * kRows));
-        if (slot == 0 && i > 0) {
-            if (progress.cancelled())
-                throw WorkCancelled();
-            progress.step(static_cast<std::int64_t>(i));
-            device.newPage();
-        }
-        const MailHolder &m = holders[i];
-        const QRectF label(w * (slot % kColumns), h * (slot / kColumns), w, h);
-        const QRectF inner = label.adjusted(pad, pad, -pad, -pad);
-        qreal y = inner.top();
-        const auto text = [&](const QString &t, const QFont &font, bool wrap) {
-            painter.setFont(font);
-            const int flags = Qt::AlignLeft | Qt::AlignTop | (wrap ? Qt::TextWordWrap : 0);
-            const QRectF bounds = painter.boundingRect(QRectF(inner.left(), y, inner.width(), 1e6), flags, t);
-            painter.drawText(QRectF(inner.left(), y, inner.width(), bounds.height()), flags, t);
-            y += bounds.height();
-        };
-        text(qs(m.postcode), printFont(11, true), false);
-        text(qs(m.address), printFont(9), true);
-        y += mm(device, 1);
-        text(qs(m.name) + QStringLiteral(" 台啟"), printFont(11), true);
-        text(QStringLiteral("帳號 ") + qs(m.account), printFont(7), false);
-    }
-    return painter.end();
+    const bool painted =
+        paintGrid(device, holders.size(), 3, 8, progress, [&](std::size_t i, const QRectF &label) {
+            const MailHolder &m = holders[i];
+            const QRectF inner = label.adjusted(pad, pad, -pad, -pad);
+            qreal y = inner.top();
+            const auto text = [&](const QString &t, const QFont &font, bool wrap) {
+                painter.setFont(font);
+                const int flags = Qt::AlignLeft | Qt::AlignTop | (wrap ? Qt::TextWordWrap : 0);
+                const QRectF bounds =
+                    painter.boundingRect(QRectF(inner.left(), y, inner.width(), 1e6), flags, t);
+                painter.drawText(QRectF(inner.left(), y, inner.width(), bounds.height()), flags, t);
+                y += bounds.height();
+            };
+            text(qs(m.postcode), printFont(11, true), false);
+            text(qs(m.address), printFont(9), true);
+            y += mm(device, 1);
+            text(qs(m.name) + QStringLiteral(" 台啟"), printFont(11), true);
+            text(QStringLiteral("帳號 ") + qs(m.account), printFont(7), false);
+            return true;
+        });
+    return painted && painter.end();
 }
 
 bool writePdfFile(const QString &path, const QString &title, bool replace,

@@ -16,10 +16,11 @@ namespace regdisc {
 
 namespace {
 
-// What a part of the workbook may unpack to: a worksheet of a million rows of a few
-// columns is a few hundred megabytes of XML; a zip that unpacks to more is refused before
-// it has been read whole.
-constexpr qint64 kMaxPartCharacters = 512ll << 20;
+// What a part of the workbook may unpack to: a worksheet of a million rows (the most a
+// worksheet has) of a few columns is about a hundred megabytes of XML; a zip that unpacks
+// to more is refused before it has been read whole, and the XML reader, which holds a run
+// of text whole, is never handed more.
+constexpr qint64 kMaxPartBytes = 256ll << 20;
 // The largest row and column a worksheet has (XFD1048576).
 constexpr std::size_t kMaxRow = 1048576;
 constexpr std::size_t kMaxColumn = 16384;
@@ -145,6 +146,37 @@ std::size_t wholeNumber(QStringView text)
     return ok ? static_cast<std::size_t>(n) : 0;
 }
 
+// A part as it unpacks, up to a number of bytes: past them, and where the part cannot be
+// unpacked, the reading ends as an error (the XML reader then stops).
+class BoundedReader : public QIODevice {
+public:
+    BoundedReader(QIODevice &inner, qint64 limit) : inner_(inner), left_(limit) { open(QIODevice::ReadOnly); }
+
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return exceeded_ || failed_ || inner_.atEnd(); }
+    bool exceeded() const { return exceeded_; }
+    bool failed() const { return failed_; }
+
+protected:
+    qint64 readData(char *data, qint64 most) override
+    {
+        if (exceeded_ || failed_)
+            return -1;
+        const qint64 n = inner_.read(data, most);
+        if (n < 0)
+            failed_ = true;
+        else if ((left_ -= n) < 0)
+            exceeded_ = true;
+        return exceeded_ || failed_ ? -1 : n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QIODevice &inner_;
+    qint64 left_;
+    bool exceeded_ = false, failed_ = false;
+};
+
 // The parts of a workbook, read one at a time from its zip.
 class Workbook {
 public:
@@ -168,30 +200,24 @@ public:
         QuaZipFile file(&zip_);
         if (!file.open(QIODevice::ReadOnly))
             throw Refusal{u"活頁簿的 " + textOf(part) + u" 無法解壓縮"};
-        QXmlStreamReader xml(&file);
+        BoundedReader bounded(file, kMaxPartBytes);
+        QXmlStreamReader xml(&bounded);
         parse(xml);
-        if (xml.hasError())
-            throw Refusal{u"活頁簿的 " + textOf(part) + u" 損壞（第 " +
-                          fromAscii(std::to_string(xml.lineNumber())) + u" 行）"};
         // The rest of the part, past what was wanted of it, is read too: only a part read
         // to its end is checked against its checksum.
         char rest[16384];
         qint64 got = 0;
-        while ((got = file.read(rest, sizeof rest)) > 0)
-            if (file.pos() > kMaxPartCharacters)
-                throw Refusal{u"活頁簿的工作表解壓縮後超過 512 MB"};
+        if (!xml.hasError())
+            while ((got = bounded.read(rest, sizeof rest)) > 0) {
+            }
+        if (bounded.exceeded())
+            throw Refusal{u"活頁簿的 " + textOf(part) + u" 解壓縮後超過 256 MB"};
+        if (xml.hasError() && !bounded.failed())
+            throw Refusal{u"活頁簿的 " + textOf(part) + u" 損壞（第 " +
+                          fromAscii(std::to_string(xml.lineNumber())) + u" 行）"};
         file.close();
-        if (got < 0 || file.getZipError() != UNZ_OK)
+        if (bounded.failed() || got < 0 || file.getZipError() != UNZ_OK)
             throw Refusal{u"活頁簿的 " + textOf(part) + u" 損壞（解壓縮的內容與其檢查碼不符）"};
-    }
-
-    // The next token of the part being read; a part that unpacks to too much is refused.
-    static QXmlStreamReader::TokenType next(QXmlStreamReader &xml)
-    {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (xml.characterOffset() > kMaxPartCharacters)
-            throw Refusal{u"活頁簿的工作表解壓縮後超過 512 MB"};
-        return token;
     }
 
 private:
@@ -220,7 +246,7 @@ QHash<QString, Relationship> relationshipsOf(Workbook &book, const QString &rels
         return found;
     book.read(rels, [&](QXmlStreamReader &xml) {
         while (!xml.atEnd())
-            if (Workbook::next(xml) == QXmlStreamReader::StartElement && xml.name() == u"Relationship") {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Relationship") {
                 const QXmlStreamAttributes a = xml.attributes();
                 if (a.value(QLatin1String("TargetMode")) == u"External")
                     continue;
@@ -253,7 +279,7 @@ QString richText(QXmlStreamReader &xml)
     QString text;
     int depth = 1;
     while (depth > 0 && !xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = Workbook::next(xml);
+        const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
             if (xml.name() == u"t")
                 text += xml.readElementText();
@@ -278,7 +304,7 @@ std::vector<QString> sharedStrings(Workbook &book, const QString &part)
     std::size_t bytes = 0;
     book.read(part, [&](QXmlStreamReader &xml) {
         while (!xml.atEnd())
-            if (Workbook::next(xml) == QXmlStreamReader::StartElement && xml.name() == u"si") {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si") {
                 strings.push_back(richText(xml));
                 bytes += utf8Length(strings.back()) + 1;
                 if (bytes > kMaxListBytes)
@@ -293,8 +319,45 @@ Text rowText(std::size_t row)
     return u"第 " + fromAscii(std::to_string(row)) + u" 列";
 }
 
+// For each cell style of the workbook, the digits its number format pads a whole number
+// to with leading zeros (a format of zeros alone, such as 00000000000), or 0.
+std::vector<int> zeroPadding(Workbook &book, const QString &part)
+{
+    std::vector<int> padding;
+    if (part.isEmpty())
+        return padding;
+    QHash<QString, int> zeros;  // numFmtId: the digits its format pads to
+    std::vector<QString> formats;  // numFmtId of each cell style
+    book.read(part, [&](QXmlStreamReader &xml) {
+        bool cellStyles = false;
+        while (!xml.atEnd()) {
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::EndElement && xml.name() == u"cellXfs")
+                break;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            const QXmlStreamAttributes a = xml.attributes();
+            if (xml.name() == u"numFmt") {
+                const QString code = a.value(QLatin1String("formatCode")).toString().section(u';', 0, 0);
+                if (!code.isEmpty() && code.size() <= 64 && code.count(u'0') == code.size())
+                    zeros.insert(a.value(QLatin1String("numFmtId")).toString(),
+                                 static_cast<int>(code.size()));
+            } else if (xml.name() == u"cellXfs") {
+                cellStyles = true;
+            } else if (cellStyles && xml.name() == u"xf") {
+                formats.push_back(a.value(QLatin1String("numFmtId")).toString());
+                xml.skipCurrentElement();
+            }
+        }
+    });
+    for (const QString &id : formats)
+        padding.push_back(zeros.value(id, 0));
+    return padding;
+}
+
 // The cells of a worksheet, row by row.
-std::vector<ListRow> worksheetRows(Workbook &book, const QString &part, const std::vector<QString> &strings)
+std::vector<ListRow> worksheetRows(Workbook &book, const QString &part, const std::vector<QString> &strings,
+                                   const std::vector<int> &padding)
 {
     std::vector<ListRow> rows;
     std::size_t bytes = 0;
@@ -312,7 +375,7 @@ std::vector<ListRow> worksheetRows(Workbook &book, const QString &part, const st
             row.clear();
         };
         while (!xml.atEnd()) {
-            const QXmlStreamReader::TokenType token = Workbook::next(xml);
+            const QXmlStreamReader::TokenType token = xml.readNext();
             if (token == QXmlStreamReader::EndElement && xml.name() == u"sheetData")
                 break;
             if (token != QXmlStreamReader::StartElement)
@@ -341,7 +404,7 @@ std::vector<ListRow> worksheetRows(Workbook &book, const QString &part, const st
             QString inlineText;
             // The cell's children: its value, its inline string, its formula.
             while (!xml.atEnd()) {
-                const QXmlStreamReader::TokenType t = Workbook::next(xml);
+                const QXmlStreamReader::TokenType t = xml.readNext();
                 if (t == QXmlStreamReader::EndElement && xml.name() == u"c")
                     break;
                 if (t != QXmlStreamReader::StartElement)
@@ -369,6 +432,13 @@ std::vector<ListRow> worksheetRows(Workbook &book, const QString &part, const st
                 text = value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
             } else {
                 text = plainNumber(value);
+                // A whole number shown with leading zeros (an account 0001234 kept as the
+                // number 1234 under the format 0000000) as it is shown.
+                bool styled = false;
+                const std::size_t style = a.value(QLatin1String("s")).toULongLong(&styled);
+                if (styled && style < padding.size() && text.size() < padding[style] &&
+                    std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
+                    text = QString(padding[style] - text.size(), u'0') + text;
             }
             if (text.isEmpty())
                 continue;
@@ -385,9 +455,15 @@ std::vector<ListRow> worksheetRows(Workbook &book, const QString &part, const st
     return rows;
 }
 
-// The first worksheet of the workbook and its shared strings, by the package's and the
-// workbook's relationships; a package without them is taken to have the usual parts.
-std::pair<QString, QString> firstWorksheet(Workbook &book)
+// The parts a list is read from.
+struct ListParts {
+    QString sheet, strings, styles;
+};
+
+// The first worksheet of the workbook, its shared strings and its styles, by the package's
+// and the workbook's relationships; a package without them is taken to have the usual
+// parts.
+ListParts firstWorksheet(Workbook &book)
 {
     QString workbookPart = QStringLiteral("xl/workbook.xml");
     for (const Relationship &r : relationshipsOf(book, QStringLiteral("_rels/.rels"), QString()))
@@ -403,7 +479,7 @@ std::pair<QString, QString> firstWorksheet(Workbook &book)
     QString sheet;
     book.read(workbookPart, [&](QXmlStreamReader &xml) {
         while (!xml.atEnd() && sheet.isEmpty())
-            if (Workbook::next(xml) == QXmlStreamReader::StartElement && xml.name() == u"sheet") {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"sheet") {
                 const auto r = rels.constFind(relationshipId(xml.attributes()));
                 if (r != rels.constEnd() && isType(*r, u"worksheet"))
                     sheet = r->target;
@@ -415,13 +491,16 @@ std::pair<QString, QString> firstWorksheet(Workbook &book)
         throw Refusal{u"活頁簿中沒有工作表"};
     if (!book.has(sheet))
         throw Refusal{u"活頁簿中沒有 " + textOf(sheet)};
-    QString strings;
-    for (const Relationship &r : rels)
+    ListParts parts{sheet, {}, {}};
+    for (const Relationship &r : rels) {
         if (isType(r, u"sharedStrings"))
-            strings = r.target;
-    if (strings.isEmpty() && rels.isEmpty() && book.has(QStringLiteral("xl/sharedStrings.xml")))
-        strings = QStringLiteral("xl/sharedStrings.xml");
-    return {sheet, strings};
+            parts.strings = r.target;
+        if (isType(r, u"styles") && book.has(r.target))
+            parts.styles = r.target;
+    }
+    if (parts.strings.isEmpty() && rels.isEmpty() && book.has(QStringLiteral("xl/sharedStrings.xml")))
+        parts.strings = QStringLiteral("xl/sharedStrings.xml");
+    return parts;
 }
 
 }  // namespace
@@ -445,9 +524,9 @@ std::optional<std::vector<ListRow>> readWorkbookList(const std::filesystem::path
         return std::nullopt;
     }
     try {
-        const auto [sheet, stringsPart] = firstWorksheet(book);
-        const std::vector<QString> strings = sharedStrings(book, stringsPart);
-        return worksheetRows(book, sheet, strings);
+        const ListParts parts = firstWorksheet(book);
+        const std::vector<QString> strings = sharedStrings(book, parts.strings);
+        return worksheetRows(book, parts.sheet, strings, zeroPadding(book, parts.styles));
     } catch (const Refusal &r) {
         error = cannotRead + r.why;
         return std::nullopt;

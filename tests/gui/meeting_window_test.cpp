@@ -4,6 +4,9 @@
 #include "gui_support.h"
 
 #include "../tools_support.h"
+#include "output/table_writer.h"
+#include "platform/progress.h"
+#include "views/meeting_print.h"
 #include "views/meeting_window.h"
 
 #include <QComboBox>
@@ -149,6 +152,69 @@ private slots:
         QTest::mouseClick(child<QPushButton>(window, "cmd_undo"), Qt::LeftButton);
         QCOMPARE(window->answerText(), QString("已撤銷 王二（帳號 10000000003） 的報到：誤刷"));
         QVERIFY(window->totalsText().contains("出席 3 戶 468 股（46.80%）"));
+
+        // Electronic votes from a workbook (the first column, under its heading), as the
+        // XLSX export writes one.
+        const std::filesystem::path list = folder / "evotes.xlsx";
+        {
+            auto writer = createTableWriter(OutputFormat::Xlsx, list, 1);
+            writer->beginTable("evotes", u"電子投票", {{u"帳號", "account"}, {u"戶名", "name"}});
+            for (const auto &[account, name] :
+                 {std::pair{u"10000000005", u"林四"}, {u"99999999999", u"無名"}}) {
+                std::vector<Cell> row(2);
+                row[0].text = account;
+                row[1].text = name;
+                writer->writeRow(row);
+            }
+            writer->endTable();
+            writer->finish();
+        }
+        window->askEvoteList = [&] { return QString::fromStdString(list.string()); };
+        QTest::mouseClick(child<QPushButton>(window, "cmd_evotes"), Qt::LeftButton);
+        QCOMPARE(window->answerText(),
+                 QString("電子投票：列入 1 戶，未列入 1 戶\n　帳號 99999999999 不在股東名冊"));
+        QVERIFY(window->totalsText().contains("出席 4 戶 700 股（70.00%）"));
+    }
+
+    // A cancel is asked for before every card and label, not only when a page is full: the
+    // third of five (one page) is never painted, and no file is left.
+    void aCancelStopsBeforeTheNextCardOrLabel()
+    {
+        // Says "cancelled" from the (allowed + 1)th question on.
+        struct CancelAfter : Progress {
+            explicit CancelAfter(int allowed) : allowed(allowed) {}
+            void begin(TextView, std::int64_t) override {}
+            void step(std::int64_t) override {}
+            bool cancelled() const override { return ++asked > allowed; }
+            int allowed;
+            mutable int asked = 0;
+        };
+        std::vector<meeting::MailHolder> holders;
+        for (const char *account :
+             {"10000000001", "10000000002", "10000000003", "10000000004", "10000000005"})
+            holders.push_back({fromAscii(account), u"王一", u"A100000001", 100, u"100", u"台北市"});
+        QTemporaryDir dir;
+        for (const bool cards : {true, false}) {
+            CancelAfter progress(2);
+            const QString pdf = dir.filePath(cards ? "cards.pdf" : "labels.pdf");
+            QString error;
+            bool cancelled = false;
+            try {
+                writePdfFile(
+                    pdf, {}, true,
+                    [&](QPagedPaintDevice &device, QString &e) {
+                        return cards ? paintAttendanceCards({"T01", "股東常會"}, holders, 1, device, e,
+                                                            progress)
+                                     : paintAddressLabels(holders, device, progress);
+                    },
+                    error);
+            } catch (const WorkCancelled &) {
+                cancelled = true;
+            }
+            QVERIFY(cancelled);
+            QCOMPARE(progress.asked, 3);
+            QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        }
     }
 
     // Cards for every account with shares: the barcodes read back from the printed pages
