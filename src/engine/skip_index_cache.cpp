@@ -201,34 +201,23 @@ bool SkipIndexCache::load(const std::filesystem::path &path, const Key &key, Ski
         return false;
     const std::uint64_t tableEnd = kHeadBytes + header.sections * entryBytes;
     const auto sectionCount = static_cast<std::size_t>(header.sections);
-    std::string table(sectionCount * entryBytes, '\0');
-    if (!file.read(kHeadBytes, table.data(), table.size()))
-        return false;
-    const auto entryAt = [&](std::size_t i) {
-        TableEntry entry;
-        std::memcpy(&entry, table.data() + i * entryBytes, sizeof entry);
-        return entry;
-    };
-    const auto firstKeyAt = [&](std::size_t i) {
-        return std::string_view(table.data() + i * entryBytes + sizeof(TableEntry),
-                                keyWidth * sizeof(char16_t));
-    };
-
     // The sections read: all, or those whose first keys are nearest below the lookup's
     // key (a walk may begin at any remembered entry below its key: a section not read only
-    // means a longer walk). A section's points are contiguous after those of the one
-    // before it in the table.
+    // means a longer walk). The table is then halved entry by entry, one small read each,
+    // and only the entries chosen are read with their sections: each is checked on its own,
+    // and a damaged entry elsewhere can only make the choice a worse one. A section's points
+    // are contiguous after those of the one before it in the table.
     std::size_t from = 0, to = sectionCount;
     if (near) {
-        const auto firstKey = [&](std::size_t i) {
-            Text key(keyWidth, u' ');
-            std::memcpy(key.data(), firstKeyAt(i).data(), keyWidth * sizeof(char16_t));
-            return key;
-        };
+        std::string probe(entryBytes, '\0');
+        Text key(keyWidth, u' ');
         std::size_t low = 0, high = sectionCount;  // the first section whose first key is not below
         while (low < high) {
             const std::size_t middle = low + (high - low) / 2;
-            if (inputGreater(kind.comparison, *near, firstKey(middle)))
+            if (!file.read(kHeadBytes + middle * entryBytes, probe.data(), probe.size()))
+                return false;
+            std::memcpy(key.data(), probe.data() + sizeof(TableEntry), keyWidth * sizeof(char16_t));
+            if (inputGreater(kind.comparison, *near, key))
                 low = middle + 1;
             else
                 high = middle;
@@ -237,6 +226,18 @@ bool SkipIndexCache::load(const std::filesystem::path &path, const Key &key, Ski
         from = low > kBefore ? low - kBefore : 0;
         to = std::min(sectionCount, low + kAfter);
     }
+    std::string table((to - from) * entryBytes, '\0');
+    if (!file.read(kHeadBytes + from * entryBytes, table.data(), table.size()))
+        return false;
+    const auto entryAt = [&](std::size_t i) {
+        TableEntry entry;
+        std::memcpy(&entry, table.data() + (i - from) * entryBytes, sizeof entry);
+        return entry;
+    };
+    const auto firstKeyAt = [&](std::size_t i) {
+        return std::string_view(table.data() + (i - from) * entryBytes + sizeof(TableEntry),
+                                keyWidth * sizeof(char16_t));
+    };
     if (from >= to)
         return false;
     const TableEntry firstEntry = entryAt(from);
