@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -77,12 +78,24 @@ TEST(CliSkipIndexCache, EveryRunPrintsWhatTheWalkPrints)
     ASSERT_EQ(before[0].status, 0) << before[0].err.toStdString();
     ASSERT_EQ(before[0].lines().size(), 4);
 
+    // Every file of the disc, its size and time: the runs that keep an index write none.
+    const auto discState = [&] {
+        std::vector<std::pair<std::string, std::pair<std::uintmax_t, fs::file_time_type>>> state;
+        for (const auto &entry : fs::recursive_directory_iterator(disc.path()))
+            state.push_back({entry.path().string(),
+                             {entry.is_regular_file() ? entry.file_size() : 0, entry.last_write_time()}});
+        std::sort(state.begin(), state.end());
+        return state;
+    };
+    const auto discBefore = discState();
+
     expectSame(before, "first run");
     // One file a KeyKind, the ID's kept by the first query.
     ASSERT_EQ(filesIn(cache.path()).size(), 3u);
     const auto kept = fs::last_write_time(filesIn(cache.path())[0]);
     expectSame(before, "second run");
     EXPECT_EQ(fs::last_write_time(filesIn(cache.path())[0]), kept) << "read, not built again";
+    EXPECT_EQ(discState(), discBefore);
 
     // The DetailIndexFile swapped between two runs with another disc's of the same size,
     // written over its bytes (the same file): the walk's answers change with it, and so do
