@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <set>
 
@@ -85,10 +86,12 @@ constexpr int kSpacing = 2;
 
 // One run of the program on the disc: a screen whose skip index comes from the cache
 // folder, beside a screen that walks, pressed alike (查詢, then 次筆 a few times) and
-// compared press by press. What the cache did is returned.
+// compared press by press. What the cache did is returned. With `eachLookup`, every 查詢
+// reads, as a one-shot query does, only what the cache file holds near its key, for its
+// KeyKind.
 SkipIndexCache::Report runWithCache(const fs::path &folder, const fs::path &cacheFolder,
                                     const DataSetSpec &spec, const std::vector<Text> &records,
-                                    const std::string &what, size_t every = 1)
+                                    const std::string &what, size_t every = 1, bool eachLookup = false)
 {
     OpenScreen walking(folder, spec);
     OpenScreen cached(folder, spec);
@@ -108,6 +111,15 @@ SkipIndexCache::Report runWithCache(const fs::path &folder, const fs::path &cach
             open->screen->typeInput(input);
         }
         const std::string step = what + " " + u8(caption) + " [" + u8(input) + "]";
+        if (eachLookup) {
+            for (const KeyKindSpec &kind : spec.keyKinds)
+                if (kind.caption == caption) {
+                    const Text key = kind.inputCase == InputCase::Upper ? toUpper(input) : input;
+                    cached.screen->setSkipIndex(cache.skipIndex(spec.lookupProfile(), filesOf(cached, spec),
+                                                                {kind.number}, {}, &report, TextView(key)));
+                    EXPECT_EQ(report.loaded, std::vector<int>{kind.number}) << step;
+                }
+        }
         const ScreenState walked = stateOf(walking, walking.screen->query());
         EXPECT_EQ(walked, stateOf(cached, cached.screen->query())) << step;
         for (int press = 0; press < 4 && walking.screen->nextEnabled(); ++press)
@@ -203,6 +215,8 @@ TEST(SkipIndexCache, AnswersAsTheWalkWhenBuiltAndWhenReadBack)
             EXPECT_EQ(later.loaded, kAllKinds) << c.name;
             EXPECT_EQ(later.built, kNone) << c.name;
         }
+        runWithCache(dir.path(), cache.path(), psmDataSet(), records,
+                     c.name + std::string(" one lookup each"), 1, true);
     }
 }
 
@@ -224,6 +238,7 @@ TEST(SkipIndexCache, AnswersAsTheWalkForBothParties)
     EXPECT_EQ(first.written, six);
     const auto second = runWithCache(dir.path(), cache.path(), plaDataSet(), pla, "pla read back");
     EXPECT_EQ(second.loaded, six);
+    runWithCache(dir.path(), cache.path(), plaDataSet(), pla, "pla one lookup each", 1, true);
     EXPECT_EQ(cacheFiles(cache.path()).size(), 6u);
 }
 
@@ -248,6 +263,7 @@ TEST(SkipIndexCache, AnswersAsTheWalkOnTheSampleDisc)
         const auto second = runWithCache(dir.path(), cache.path(), *spec, records, what + " read back", 3);
         EXPECT_EQ(second.loaded, first.written) << what;
         EXPECT_EQ(second.built, kNone) << what;
+        runWithCache(dir.path(), cache.path(), *spec, records, what + " one lookup each", 3, true);
     }
 }
 
@@ -354,35 +370,47 @@ TEST(SkipIndexCache, TopIndexFilesOfOneIdentityAreToldApartByTheirContent)
 TEST(SkipIndexCache, ADamagedCacheFileIsBuiltAgain)
 {
     const std::vector<Text> records = holders();
-    // The header: 160 bytes of key (its kind at 32), then the arrays' sizes (sections, points,
-    // key characters) at 160, 168 and 176, the content's checksum at 184 and the header's at 192.
+    // The header: 160 bytes of key (its kind at 32), the counts of sections and points at 160
+    // and 168, the header's checksum at 176. Then the table from 184: a section an entry of 32
+    // bytes (first entry, count, offset of its points at 16, checksum at 24), each followed by
+    // its first key (ten characters of an ID, 20 bytes), and then the points and keys.
     const auto withHeaderChecksum = [](std::string &bytes) {
-        const std::uint64_t hash = contentHash(std::string_view(bytes).substr(0, 192));
-        bytes.replace(192, 8, reinterpret_cast<const char *>(&hash), 8);
+        const std::uint64_t hash = contentHash(std::string_view(bytes).substr(0, 176));
+        bytes.replace(176, 8, reinterpret_cast<const char *>(&hash), 8);
     };
     const auto setWord = [&](std::string &bytes, size_t at, std::uint64_t value) {
         bytes.replace(at, 8, reinterpret_cast<const char *>(&value), 8);
         withHeaderChecksum(bytes);
     };
+    const auto word = [](const std::string &bytes, size_t at) {
+        std::uint64_t value = 0;
+        std::memcpy(&value, bytes.data() + at, 8);
+        return value;
+    };
+    constexpr size_t kTable = 184, kEntry = 52;
     const struct {
         const char *name;
         std::function<void(std::string &)> damage;
     } cases[] = {
         {"empty", [](std::string &b) { b.clear(); }},
         {"cut inside the header", [](std::string &b) { b.resize(100); }},
-        {"cut after the header", [](std::string &b) { b.resize(200); }},
+        {"cut after the header", [](std::string &b) { b.resize(kTable); }},
         {"cut in half", [](std::string &b) { b.resize(b.size() / 2); }},
         {"bytes added", [](std::string &b) { b += "more"; }},
-        {"a byte of the content changed", [](std::string &b) { b[b.size() - 7] ^= 0x20; }},
-        {"a byte of the sections changed", [](std::string &b) { b[200 + 16 * 2 + 5] ^= 1; }},
+        {"a byte of the last keys changed", [](std::string &b) { b[b.size() - 7] ^= 0x20; }},
+        {"a byte of the first points changed", [&](std::string &b) { b[word(b, kTable + 16) + 5] ^= 1; }},
+        {"a section's first entry changed", [](std::string &b) { b[kTable + kEntry * 2 + 1] ^= 1; }},
+        {"a section's points moved", [](std::string &b) { b[kTable + 16] ^= 4; }},
+        {"a section's first key changed", [](std::string &b) { b[kTable + 32 + 2] ^= 1; }},
         {"a byte of the header changed", [](std::string &b) { b[40] ^= 1; }},
         {"no magic", [](std::string &b) { b[0] = 'X'; }},
         {"another version", [&](std::string &b) { setWord(b, 8, 99); }},
         {"another KeyKind", [&](std::string &b) { setWord(b, 32, 2); }},
         {"sections beyond the file", [&](std::string &b) { setWord(b, 160, 1000000); }},
         {"points beyond the file", [&](std::string &b) { setWord(b, 168, std::uint64_t{1} << 62); }},
-        {"key characters beyond the file", [&](std::string &b) { setWord(b, 176, ~std::uint64_t{0}); }},
-        {"no sections, the rest as before", [&](std::string &b) { setWord(b, 160, 0); }},
+        {"fewer points than the sections hold", [&](std::string &b) { setWord(b, 168, 1); }},
+        {"no sections", [&](std::string &b) { setWord(b, 160, 0); }},
+        {"a section fewer", [&](std::string &b) { setWord(b, 160, word(b, 160) - 1); }},
         {"random bytes",
          [](std::string &b) {
              for (size_t i = 0; i < b.size(); ++i)
@@ -454,11 +482,14 @@ TEST(SkipIndexCache, ALookupStartsFromTheKeptIndex)
     TempDir dir, cache;
     writeTestDisc(dir.path(), {{&psmDataSet(), ascendingHolders(400), {.sectionSize = 64, .blockSize = 10}}});
     const DataSetSpec &psm = psmDataSet();
-    for (int run = 1; run <= 2; ++run) {
+    for (int run = 1; run <= 3; ++run) {
         OpenScreen open(dir.path(), psm);
         SkipIndexCache::Report report;
-        open.screen->setSkipIndex(SkipIndexCache(cache.path(), "psm", 0)
-                                      .skipIndex(psm.lookupProfile(), filesOf(open, psm), {1}, {}, &report));
+        // The third run reads only what lies near the key, as a one-shot query does.
+        open.screen->setSkipIndex(
+            SkipIndexCache(cache.path(), "psm", 0)
+                .skipIndex(psm.lookupProfile(), filesOf(open, psm), {1}, {}, &report,
+                           run == 3 ? std::optional<TextView>(u"A100000190") : std::nullopt));
         EXPECT_EQ(run == 1 ? report.built : report.loaded, std::vector<int>{1});
         const auto before = open.menu.slot(psm.detail.slot).readCount();
         ASSERT_EQ(open.query("依 統一編號", "A100000190"), LookupOutcome::Shown);

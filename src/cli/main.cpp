@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include <csignal>
+#include <cstring>
 
 using namespace regdisc;
 using namespace regdisc::cli;
@@ -110,6 +111,12 @@ int main(int argc, char *argv[])
     // its temporary files.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+    // The version needs nothing of Qt's application object, whose making (the locale, the
+    // environment, the arguments decoded) is most of what the program does before a command.
+    if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0)) {
+        printLine("regdisc-cli " + QString::fromLatin1(kVersion));
+        return endStandardOutput(kSuccess);
+    }
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("regdisc-cli");
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));

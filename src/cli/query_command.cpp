@@ -64,8 +64,12 @@ void useCachedSkipIndex(MainMenuModel &menu, const DataSetSpec &spec, QueryScree
     if (!cache.keeps(files))
         return;
     for (const KeyKindSpec &kind : profile.keyKinds)
-        if (kind.caption == screen.comboText())
-            screen.setSkipIndex(cache.skipIndex(profile, files, {kind.number}));
+        if (kind.caption == screen.comboText()) {
+            // Only the sections near the key are read: the one lookup needs no more.
+            const Text key =
+                kind.inputCase == InputCase::Upper ? toUpper(screen.inputText()) : screen.inputText();
+            screen.setSkipIndex(cache.skipIndex(profile, files, {kind.number}, {}, nullptr, TextView(key)));
+        }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "engine/skip_index_cache.h"
 
+#include "engine/index_layout.h"
+#include "engine/index_walk.h"
+#include "engine/record_text.h"
 #include "platform/cache_folder.h"
 #include "platform/collation.h"
 #include "platform/content_hash.h"
@@ -19,12 +22,9 @@ namespace {
 // The file's first bytes, and the version of its layout: a file of another version is
 // built again.
 constexpr std::array<char, 8> kMagic{'R', 'D', 'S', 'K', 'I', 'P', '\r', '\n'};
-constexpr std::uint64_t kFormatVersion = 1;
+constexpr std::uint64_t kFormatVersion = 2;
 // A byte-order mark: a file written on a machine of the other byte order is not read.
 constexpr std::uint64_t kByteOrder = 0x0102030405060708ULL;
-// The most a cache file may hold: a register of ten million entries keeps some 30 MB per
-// KeyKind.
-constexpr std::size_t kMostBytes = std::size_t{1} << 31;
 
 struct IdentityWords {
     std::uint64_t device = 0, number = 0, size = 0;
@@ -53,7 +53,7 @@ struct SkipIndexCache::Key {
     std::uint64_t spacing = 0;
     std::uint64_t topLength = 0, detailLength = 0;
     IdentityWords top, detail;
-    std::uint64_t topHash = 0;  // of the TopIndexFile's whole content
+    std::uint64_t topHash = 0;  // of the KeyKind's top record and blocks
     bool operator==(const Key &) const = default;
 };
 
@@ -106,25 +106,62 @@ SkipIndexCache::Key SkipIndexCache::keyOf(const LookupProfile &profile, const Ke
 
 namespace {
 
-// The header: the key, the arrays' sizes, the content's checksum and the header's own.
+// After the key: how many sections and points the file holds, and the header's checksum.
 struct FileHeader {
-    std::uint64_t sections = 0, points = 0, keyChars = 0;
-    std::uint64_t contentHash = 0;
+    std::uint64_t sections = 0, points = 0;
 };
+constexpr std::uint64_t kHeadBytes = 160 + sizeof(FileHeader) + sizeof(std::uint64_t);
 
-constexpr std::size_t kSectionBytes = 16;
+// The table: one entry a section, in the order of their first remembered keys (the chain's
+// order), so that a lookup finds the sections near its key by halving it. Each entry is
+// followed by that first key; each section's points and keys lie together at `offset`, in
+// the table's order. An entry's checksum covers its numbers, its first key, its points and
+// their keys: a section is checked on its own, and one lookup reads a few of them.
+struct TableEntry {
+    std::int64_t start = 0;
+    std::uint32_t count = 0;
+    std::uint32_t reserved = 0;
+    std::uint64_t offset = 0;
+    std::uint64_t hash = 0;
+};
+static_assert(std::is_trivially_copyable_v<TableEntry> && sizeof(TableEntry) == 32);
 
-// The checksum of the TopIndexFile's whole records; nothing when it cannot be read.
-std::optional<std::uint64_t> topHashOf(RecordSource &top)
+std::uint64_t sectionHash(const TableEntry &entry, std::string_view firstKey, std::string_view block)
+{
+    TableEntry numbers = entry;
+    numbers.hash = 0;
+    ContentHash hash;
+    hash.add(&numbers, sizeof numbers);
+    hash.add(firstKey);
+    hash.add(block);
+    return hash.value();
+}
+
+std::string_view bytesOf(const char16_t *text, std::size_t characters)
+{
+    return {reinterpret_cast<const char *>(text), characters * sizeof(char16_t)};
+}
+
+// The checksum of what a KeyKind's sections are read from: its top record and the blocks
+// that record names (the TopIndexFile's other records are other KeyKinds'); nothing when
+// they cannot be read.
+std::optional<std::uint64_t> topHashOf(const LookupProfile &profile, const KeyKindSpec &kind,
+                                       RecordSource &top)
 {
     try {
+        const IndexRecordLayout layout(profile, kind);
         RecordReads reads(top);
-        const std::int64_t count = top.recordCount();
         ContentHash hash;
-        // In runs, so that the copy of each is small.
-        constexpr std::int64_t kRun = 256;
-        for (std::int64_t first = 1; first <= count; first += kRun)
-            hash.add(reads.records(first, std::min(kRun, count - first + 1)));
+        const std::string_view topBytes = reads.record(kind.number);
+        hash.add(topBytes);
+        const Text topText = recordText(topBytes, layout.characters);
+        for (int e = 0; e < kEntriesPerIndexRecord; ++e) {
+            if (layout.unused(topText, e))
+                continue;
+            const std::int64_t block = layout.pointer(topText, e);
+            if (top.hasRecord(block))
+                hash.add(reads.record(block));
+        }
         reads.confirm();
         return hash.value();
     } catch (const RecordReadError &) {
@@ -134,62 +171,127 @@ std::optional<std::uint64_t> topHashOf(RecordSource &top)
 
 }  // namespace
 
-bool SkipIndexCache::load(const std::filesystem::path &path, const Key &key, SkipIndex::Kind &kind) const
+bool SkipIndexCache::load(const std::filesystem::path &path, const Key &key, SkipIndex::Kind &kind,
+                          std::optional<TextView> near) const
 {
     static_assert(std::is_trivially_copyable_v<Key> && sizeof(Key) == 160,
                   "a key without padding: its bytes are written and compared as they are");
-    const std::optional<CacheFileContent> file = readCacheFile(path, kMostBytes);
-    if (!file)
+    CacheFileReader file;
+    if (!file.open(path) || file.size() < kHeadBytes)
         return false;
-    const std::string_view bytes = file->view();
-    constexpr std::size_t headerBytes = sizeof(Key) + sizeof(FileHeader) + sizeof(std::uint64_t);
-    if (bytes.size() < headerBytes)
+    char head[kHeadBytes];
+    if (!file.read(0, head, sizeof head))
         return false;
     Key stored;
     FileHeader header;
     std::uint64_t headerHash = 0;
-    std::memcpy(&stored, bytes.data(), sizeof stored);
-    std::memcpy(&header, bytes.data() + sizeof stored, sizeof header);
-    std::memcpy(&headerHash, bytes.data() + sizeof stored + sizeof header, sizeof headerHash);
+    std::memcpy(&stored, head, sizeof stored);
+    std::memcpy(&header, head + sizeof stored, sizeof header);
+    std::memcpy(&headerHash, head + sizeof stored + sizeof header, sizeof headerHash);
     if (stored.magic != kMagic || stored.version != kFormatVersion || stored.byteOrder != kByteOrder ||
-        headerHash != contentHash(bytes.substr(0, sizeof stored + sizeof header)) || !(stored == key))
+        headerHash != contentHash({head, sizeof stored + sizeof header}) || !(stored == key))
         return false;
-    // The arrays' sizes against the file's, each bounded first so that no product overflows.
-    const std::size_t rest = bytes.size() - headerBytes;
-    if (header.sections > rest / kSectionBytes || header.points > rest / sizeof(SkipIndex::Point) ||
-        header.keyChars > rest / sizeof(char16_t) ||
-        header.sections * kSectionBytes + header.points * sizeof(SkipIndex::Point) +
-                header.keyChars * sizeof(char16_t) !=
-            rest ||
-        header.keyChars != header.points * static_cast<std::uint64_t>(kind.keyWidth) ||
+    // The table's size against the file's, bounded first so that no product overflows.
+    const auto keyWidth = static_cast<std::size_t>(kind.keyWidth);
+    const std::size_t entryBytes = sizeof(TableEntry) + keyWidth * sizeof(char16_t);
+    const std::size_t pointBytes = sizeof(SkipIndex::Point) + keyWidth * sizeof(char16_t);
+    const std::uint64_t rest = file.size() - kHeadBytes;
+    if (header.sections > rest / entryBytes || header.points > rest / pointBytes ||
         header.points > std::numeric_limits<std::uint32_t>::max())
         return false;
-    const std::string_view content = bytes.substr(headerBytes);
-    if (contentHash(content) != header.contentHash)
+    const std::uint64_t tableEnd = kHeadBytes + header.sections * entryBytes;
+    const auto sectionCount = static_cast<std::size_t>(header.sections);
+    // The sections read: all, or those whose first keys are nearest below the lookup's
+    // key (a walk may begin at any remembered entry below its key: a section not read only
+    // means a longer walk). The table is then halved entry by entry, one small read each,
+    // and only the entries chosen are read with their sections: each is checked on its own,
+    // and a damaged entry elsewhere can only make the choice a worse one. A section's points
+    // are contiguous after those of the one before it in the table.
+    std::size_t from = 0, to = sectionCount;
+    if (near) {
+        std::string probe(entryBytes, '\0');
+        Text key(keyWidth, u' ');
+        std::size_t low = 0, high = sectionCount;  // the first section whose first key is not below
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (!file.read(kHeadBytes + middle * entryBytes, probe.data(), probe.size()))
+                return false;
+            std::memcpy(key.data(), probe.data() + sizeof(TableEntry), keyWidth * sizeof(char16_t));
+            if (inputGreater(kind.comparison, *near, key))
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        constexpr std::size_t kBefore = 4, kAfter = 1;
+        from = low > kBefore ? low - kBefore : 0;
+        to = std::min(sectionCount, low + kAfter);
+    }
+    std::string table((to - from) * entryBytes, '\0');
+    if (!file.read(kHeadBytes + from * entryBytes, table.data(), table.size()))
+        return false;
+    const auto entryAt = [&](std::size_t i) {
+        TableEntry entry;
+        std::memcpy(&entry, table.data() + (i - from) * entryBytes, sizeof entry);
+        return entry;
+    };
+    const auto firstKeyAt = [&](std::size_t i) {
+        return std::string_view(table.data() + (i - from) * entryBytes + sizeof(TableEntry),
+                                keyWidth * sizeof(char16_t));
+    };
+    if (from >= to)
+        return false;
+    const TableEntry firstEntry = entryAt(from);
+    std::uint64_t points = 0;
+    for (std::size_t i = from; i < to; ++i)
+        points += entryAt(i).count;
+    if (points > header.points)
+        return false;
+    const std::uint64_t blockStart = firstEntry.offset, blockLength = points * pointBytes;
+    if (blockStart < tableEnd || blockStart > file.size() || blockLength > file.size() - blockStart ||
+        (!near && blockStart + blockLength != file.size()))
+        return false;
+    auto blocks = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(blockLength));
+    if (!file.read(blockStart, blocks.get(), static_cast<std::size_t>(blockLength)))
         return false;
 
-    std::vector<SkipIndex::Section> sections(static_cast<std::size_t>(header.sections));
-    const char *p = content.data();
-    for (SkipIndex::Section &s : sections) {
-        std::memcpy(&s.start, p, sizeof s.start);
-        std::memcpy(&s.first, p + 8, sizeof s.first);
-        std::memcpy(&s.count, p + 12, sizeof s.count);
-        p += kSectionBytes;
-    }
-    // Sections by their first entry, each with points of its own inside the arrays.
-    for (std::size_t i = 0; i < sections.size(); ++i) {
-        const SkipIndex::Section &s = sections[i];
-        if (s.count == 0 || std::uint64_t{s.first} + s.count > header.points ||
-            (i > 0 && sections[i - 1].start >= s.start))
+    struct Read {
+        std::int64_t start;
+        std::uint64_t at;  // in `blocks`
+        std::uint32_t count;
+    };
+    std::vector<Read> read;
+    read.reserve(to - from);
+    std::uint64_t at = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        const TableEntry entry = entryAt(i);
+        const std::uint64_t length = std::uint64_t{entry.count} * pointBytes;
+        if (entry.count == 0 || entry.offset != blockStart + at ||
+            sectionHash(entry, firstKeyAt(i), {blocks.get() + at, static_cast<std::size_t>(length)}) !=
+                entry.hash)
             return false;
+        read.push_back({entry.start, at, entry.count});
+        at += length;
     }
-    kind.sections = std::move(sections);
-    const auto points = static_cast<std::size_t>(header.points);
-    kind.points.resize(points);
-    std::memcpy(kind.points.data(), p, points * sizeof(SkipIndex::Point));
-    p += points * sizeof(SkipIndex::Point);
-    kind.keys.resize(static_cast<std::size_t>(header.keyChars));
-    std::memcpy(kind.keys.data(), p, kind.keys.size() * sizeof(char16_t));
+    // By their first entries, as the index looks them up; two sections of one first entry
+    // walk alike: the first is kept.
+    std::stable_sort(read.begin(), read.end(),
+                     [](const Read &a, const Read &b) { return a.start < b.start; });
+    read.erase(std::unique(read.begin(), read.end(),
+                           [](const Read &a, const Read &b) { return a.start == b.start; }),
+               read.end());
+    kind.sections.clear();
+    kind.sections.reserve(read.size());
+    kind.points.clear();
+    kind.points.reserve(static_cast<std::size_t>(points));
+    kind.keys.clear();
+    kind.keys.reserve(static_cast<std::size_t>(points) * keyWidth);
+    for (const Read &r : read) {
+        kind.sections.push_back({r.start, static_cast<std::uint32_t>(kind.points.size()), r.count});
+        // The buffer is aligned for both.
+        const auto *first = reinterpret_cast<const SkipIndex::Point *>(blocks.get() + r.at);
+        kind.points.insert(kind.points.end(), first, first + r.count);
+        kind.keys.append(reinterpret_cast<const char16_t *>(first + r.count), r.count * keyWidth);
+    }
     kind.built = true;
     return true;
 }
@@ -197,38 +299,54 @@ bool SkipIndexCache::load(const std::filesystem::path &path, const Key &key, Ski
 bool SkipIndexCache::store(const std::filesystem::path &path, const Key &key,
                            const SkipIndex::Kind &kind) const
 {
+    const auto keyWidth = static_cast<std::size_t>(kind.keyWidth);
+    // The sections in the order of their first keys.
+    std::vector<std::size_t> order(kind.sections.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return inputGreater(kind.comparison, kind.key(kind.sections[b].first),
+                            kind.key(kind.sections[a].first));
+    });
+    const std::size_t entryBytes = sizeof(TableEntry) + keyWidth * sizeof(char16_t);
+    const std::size_t pointBytes = sizeof(SkipIndex::Point) + keyWidth * sizeof(char16_t);
+    std::string table;
+    table.reserve(order.size() * entryBytes);
+    std::string blocks;
+    blocks.reserve(kind.points.size() * pointBytes);
+    const std::uint64_t blocksStart = kHeadBytes + order.size() * entryBytes;
+    for (std::size_t i : order) {
+        const SkipIndex::Section &s = kind.sections[i];
+        TableEntry entry;
+        entry.start = s.start;
+        entry.count = s.count;
+        entry.offset = blocksStart + blocks.size();
+        const std::size_t blockAt = blocks.size();
+        blocks.append(reinterpret_cast<const char *>(kind.points.data() + s.first),
+                      s.count * sizeof(SkipIndex::Point));
+        blocks.append(
+            bytesOf(kind.keys.data() + std::size_t{s.first} * keyWidth, std::size_t{s.count} * keyWidth));
+        const std::string_view firstKey =
+            bytesOf(kind.keys.data() + std::size_t{s.first} * keyWidth, keyWidth);
+        entry.hash = sectionHash(entry, firstKey, std::string_view(blocks).substr(blockAt));
+        table.append(reinterpret_cast<const char *>(&entry), sizeof entry);
+        table.append(firstKey);
+    }
     FileHeader header;
     header.sections = kind.sections.size();
     header.points = kind.points.size();
-    header.keyChars = kind.keys.size();
-    std::string sections(kind.sections.size() * kSectionBytes, '\0');
-    for (std::size_t i = 0; i < kind.sections.size(); ++i) {
-        const SkipIndex::Section &s = kind.sections[i];
-        std::memcpy(sections.data() + i * kSectionBytes, &s.start, sizeof s.start);
-        std::memcpy(sections.data() + i * kSectionBytes + 8, &s.first, sizeof s.first);
-        std::memcpy(sections.data() + i * kSectionBytes + 12, &s.count, sizeof s.count);
-    }
-    const std::string_view points(reinterpret_cast<const char *>(kind.points.data()),
-                                  kind.points.size() * sizeof(SkipIndex::Point));
-    const std::string_view keys(reinterpret_cast<const char *>(kind.keys.data()),
-                                kind.keys.size() * sizeof(char16_t));
-    ContentHash content;
-    content.add(sections);
-    content.add(points);
-    content.add(keys);
-    header.contentHash = content.value();
     std::string head(sizeof key + sizeof header, '\0');
     std::memcpy(head.data(), &key, sizeof key);
     std::memcpy(head.data() + sizeof key, &header, sizeof header);
     const std::uint64_t headerHash = contentHash(head);
     head.append(reinterpret_cast<const char *>(&headerHash), sizeof headerHash);
-    return writeCacheFile(path.parent_path(), path.filename().string(), {head, sections, points, keys});
+    return writeCacheFile(path.parent_path(), path.filename().string(), {head, table, blocks});
 }
 
 std::shared_ptr<const SkipIndex> SkipIndexCache::skipIndex(const LookupProfile &profile, DataSetFiles files,
                                                            const std::vector<int> &keyKinds,
                                                            const std::function<bool()> &stopped,
-                                                           Report *report) const
+                                                           Report *report, std::optional<TextView> near) const
 {
     Report done;
     std::vector<int> wanted;
@@ -238,22 +356,21 @@ std::shared_ptr<const SkipIndex> SkipIndexCache::skipIndex(const LookupProfile &
     // The files as they are before anything is read: what is loaded must describe them, and
     // what is built is written only if they are the same once it is built.
     const SourceIdentity top = files.top->identity(), detail = files.detail->identity();
-    std::uint64_t topHash = 0;
-    bool keyed = false;  // the files are kept, and their key could be taken
-    if (keeps(files))
-        if (const std::optional<std::uint64_t> hash = topHashOf(*files.top)) {
-            topHash = *hash;
-            keyed = true;
-        }
+    const bool kept = keeps(files);
 
     std::vector<std::pair<int, SkipIndex::Kind>> loaded;
     std::vector<int> missing;
+    std::vector<std::optional<Key>> keys(profile.keyKinds.size());  // of the KeyKinds kept
     for (int number : wanted) {
+        const KeyKindSpec &spec = profile.keyKind(number);
+        std::optional<Key> &key = keys[static_cast<std::size_t>(number - 1)];
+        if (kept)
+            if (const std::optional<std::uint64_t> topHash = topHashOf(profile, spec, *files.top))
+                key = keyOf(profile, spec, files, top, detail, *topHash);
         SkipIndex::Kind kind;
-        kind.keyWidth = profile.keyKind(number).keyWidth;
-        kind.comparison = profile.keyKind(number).lookup;
-        if (keyed && load(fileOf(files, number),
-                          keyOf(profile, profile.keyKind(number), files, top, detail, topHash), kind))
+        kind.keyWidth = spec.keyWidth;
+        kind.comparison = spec.lookup;
+        if (key && load(fileOf(files, number), *key, kind, near))
             loaded.emplace_back(number, std::move(kind));
         else
             missing.push_back(number);
@@ -273,9 +390,8 @@ std::shared_ptr<const SkipIndex> SkipIndexCache::skipIndex(const LookupProfile &
             index->detail_ == detail && files.detail->identity() == detail && files.top->identity() == top;
         for (int number : missing) {
             const SkipIndex::Kind &kind = index->kinds_[static_cast<std::size_t>(number - 1)];
-            if (keyed && same && !kind.sections.empty() &&
-                store(fileOf(files, number),
-                      keyOf(profile, profile.keyKind(number), files, top, detail, topHash), kind))
+            const std::optional<Key> &key = keys[static_cast<std::size_t>(number - 1)];
+            if (key && same && !kind.sections.empty() && store(fileOf(files, number), *key, kind))
                 done.written.push_back(number);
         }
     } else {

@@ -49,36 +49,41 @@ std::optional<std::filesystem::path> userCacheFolder()
 
 #ifndef _WIN32
 
-std::optional<CacheFileContent> readCacheFile(const std::filesystem::path &path, std::size_t maxBytes)
+CacheFileReader::~CacheFileReader()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool CacheFileReader::open(const std::filesystem::path &path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return std::nullopt;
-    std::optional<CacheFileContent> content;
+        return false;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
-        static_cast<std::uint64_t>(info.st_size) <= maxBytes) {
-        CacheFileContent read;
-        read.size = static_cast<std::size_t>(info.st_size);
-        read.bytes = std::make_unique_for_overwrite<char[]>(read.size + 1);
-        // One read for the whole file; one byte more than its size tells a file that grew.
-        std::size_t done = 0;
-        for (;;) {
-            const ssize_t n =
-                ::pread(fd, read.bytes.get() + done, read.size + 1 - done, static_cast<off_t>(done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += static_cast<std::size_t>(n);
-            if (done == read.size + 1)
-                break;
-        }
-        if (done == read.size)
-            content = std::move(read);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
+        ::close(fd);
+        return false;
     }
-    ::close(fd);
-    return content;
+    fd_ = fd;
+    size_ = static_cast<std::uint64_t>(info.st_size);
+    return true;
+}
+
+bool CacheFileReader::read(std::uint64_t offset, char *to, std::size_t length)
+{
+    if (fd_ < 0 || offset > size_ || length > size_ - offset)
+        return false;
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd_, to + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 bool writeCacheFile(const std::filesystem::path &folder, const std::string &name,
@@ -116,22 +121,28 @@ bool writeCacheFile(const std::filesystem::path &folder, const std::string &name
 
 #else
 
-std::optional<CacheFileContent> readCacheFile(const std::filesystem::path &path, std::size_t maxBytes)
+CacheFileReader::~CacheFileReader() = default;
+
+bool CacheFileReader::open(const std::filesystem::path &path)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
-        return std::nullopt;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size > maxBytes)
-        return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    CacheFileContent read;
-    read.size = static_cast<std::size_t>(size);
-    read.bytes = std::make_unique_for_overwrite<char[]>(read.size + 1);
-    in.read(read.bytes.get(), static_cast<std::streamsize>(read.size + 1));
-    if (static_cast<std::size_t>(in.gcount()) != read.size)
-        return std::nullopt;
-    return read;
+        return false;
+    size_ = std::filesystem::file_size(path, error);
+    if (error)
+        return false;
+    in_.open(path, std::ios::binary);
+    return in_.is_open();
+}
+
+bool CacheFileReader::read(std::uint64_t offset, char *to, std::size_t length)
+{
+    if (!in_.is_open() || offset > size_ || length > size_ - offset)
+        return false;
+    in_.clear();
+    in_.seekg(static_cast<std::streamoff>(offset));
+    in_.read(to, static_cast<std::streamsize>(length));
+    return static_cast<std::size_t>(in_.gcount()) == length;
 }
 
 bool writeCacheFile(const std::filesystem::path &folder, const std::string &name,

@@ -5,8 +5,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#ifdef _WIN32
+#include <fstream>
+#endif
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,14 +24,27 @@ namespace regdisc {
 // none to be had.
 std::optional<std::filesystem::path> userCacheFolder();
 
-// A cache file's whole content, read with one read; nothing when the file is missing, is no
-// regular file, holds more than maxBytes or could not be read whole.
-struct CacheFileContent {
-    std::unique_ptr<char[]> bytes;
-    std::size_t size = 0;
-    std::string_view view() const { return {bytes.get(), size}; }
+// A cache file opened for reading pieces of it by position.
+class CacheFileReader {
+public:
+    CacheFileReader() = default;
+    CacheFileReader(const CacheFileReader &) = delete;
+    CacheFileReader &operator=(const CacheFileReader &) = delete;
+    ~CacheFileReader();
+    // False when the file is missing, is no regular file or cannot be opened.
+    bool open(const std::filesystem::path &path);
+    std::uint64_t size() const { return size_; }
+    // `length` bytes from `offset`; false when they are not all there or cannot be read.
+    bool read(std::uint64_t offset, char *to, std::size_t length);
+
+private:
+#ifdef _WIN32
+    std::ifstream in_;
+#else
+    int fd_ = -1;
+#endif
+    std::uint64_t size_ = 0;
 };
-std::optional<CacheFileContent> readCacheFile(const std::filesystem::path &path, std::size_t maxBytes);
 
 // Writes `parts` one after another as the file `name` in `folder` (made when missing):
 // under a temporary name beside it, flushed, then renamed over it. False when any step

@@ -64,8 +64,19 @@ void ContentHash::add(std::string_view bytes)
         round(pending_);
         pendingLength_ = 0;
     }
-    for (; length >= 32; p += 32, length -= 32)
-        round(p);
+    // The lanes in locals: the bytes may alias the object's own, which would keep the
+    // compiler storing and loading them at every block.
+    std::uint64_t a = lanes_[0], b = lanes_[1], c = lanes_[2], d = lanes_[3];
+    for (; length >= 32; p += 32, length -= 32) {
+        a = mix(a, word(p));
+        b = mix(b, word(p + 8));
+        c = mix(c, word(p + 16));
+        d = mix(d, word(p + 24));
+    }
+    lanes_[0] = a;
+    lanes_[1] = b;
+    lanes_[2] = c;
+    lanes_[3] = d;
     std::memcpy(pending_, p, length);
     pendingLength_ = length;
 }
