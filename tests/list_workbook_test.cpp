@@ -12,6 +12,7 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 #include <xlsxwriter.h>
+#include <zlib.h>
 
 #include <QJsonArray>
 
@@ -302,6 +303,41 @@ TEST(ListWorkbook, DamagedWorkbooksAreRefusedNamingTheFile)
     ASSERT_NE(digit, std::string::npos);
     bytes[digit + 10] = '9';
     writeFileBytes(at("checksum.xlsx"), bytes);
+    // A worksheet's XML that stops short: in a whole zip entry, and in an entry whose
+    // compressed data ends before the size its header gives.
+    const std::string cut = R"(<worksheet><sheetData><row r="1"><c r="A1"><v>1</v></c>)";
+    writeZip(at("cutxml.xlsx"), {{"xl/workbook.xml", kWorkbookXml},
+                                 {"xl/_rels/workbook.xml.rels", kWorkbookRels},
+                                 {"xl/strings.xml", kStrings},
+                                 {"xl/sheets/list.xml", cut}});
+    {
+        writeZip(at("cutdata.xlsx"), {{"xl/workbook.xml", kWorkbookXml},
+                                      {"xl/_rels/workbook.xml.rels", kWorkbookRels},
+                                      {"xl/strings.xml", kStrings}});
+        QuaZip zip(text(at("cutdata.xlsx")));
+        ASSERT_TRUE(zip.open(QuaZip::mdAdd));
+        std::string deflated(256, '\0');
+        z_stream z{};
+        ASSERT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY),
+                  Z_OK);
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(cut.data()));
+        z.avail_in = static_cast<uInt>(cut.size());
+        z.next_out = reinterpret_cast<Bytef *>(deflated.data());
+        z.avail_out = static_cast<uInt>(deflated.size());
+        ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+        deflated.resize(z.total_out);
+        deflateEnd(&z);
+        QuaZipNewInfo info("xl/sheets/list.xml");
+        info.uncompressedSize = static_cast<ulong>(cut.size() + 100);
+        const quint32 crc =
+            crc32(0, reinterpret_cast<const Bytef *>(cut.data()), static_cast<uInt>(cut.size()));
+        QuaZipFile part(&zip);
+        ASSERT_TRUE(
+            part.open(QIODevice::WriteOnly, info, nullptr, crc, Z_DEFLATED, Z_DEFAULT_COMPRESSION, true));
+        part.write(deflated.data(), static_cast<qint64>(deflated.size()));
+        part.close();
+        zip.close();
+    }
     writeFileBytes(at("big.xlsx"), "PK\x03\x04");
     std::filesystem::resize_file(at("big.xlsx"), (64u << 20) + 1);
 
@@ -322,6 +358,8 @@ TEST(ListWorkbook, DamagedWorkbooksAreRefusedNamingTheFile)
         {"badrow.xlsx", "：工作表的列號「0」不是列號"},
         {"longrow.xlsx", "：第 2 列超過 64 KB，不是一列一筆的名單"},
         {"checksum.xlsx", "：活頁簿的 xl/sheets/list.xml 損壞（解壓縮的內容與其檢查碼不符）"},
+        {"cutxml.xlsx", "：活頁簿的 xl/sheets/list.xml 損壞（第 1 行）"},
+        {"cutdata.xlsx", "：活頁簿的 xl/sheets/list.xml 損壞（解壓縮的內容與其檢查碼不符）"},
         {"big.xlsx", "：檔案超過 64 MB"},
         {"missing.xlsx", "：檔案不存在"},
     };

@@ -146,6 +146,14 @@ std::size_t wholeNumber(QStringView text)
     return ok ? static_cast<std::size_t>(n) : 0;
 }
 
+// Whether there is more of a part to read: not at its end, and no error. A part that ends
+// too soon is an error (PrematureEndOfDocumentError) without being the end, as the XML
+// reader waits for more data that a part never brings.
+bool reading(const QXmlStreamReader &xml)
+{
+    return !xml.atEnd() && !xml.hasError();
+}
+
 // A part as it unpacks, up to a number of bytes: past them, and where the part cannot be
 // unpacked, the reading ends as an error (the XML reader then stops).
 class BoundedReader : public QIODevice {
@@ -163,7 +171,8 @@ protected:
         if (exceeded_ || failed_)
             return -1;
         const qint64 n = inner_.read(data, most);
-        if (n < 0)
+        // Nothing more before the part's end: its compressed data ended too soon.
+        if (n < 0 || (n == 0 && most > 0 && !inner_.atEnd()))
             failed_ = true;
         else if ((left_ -= n) < 0)
             exceeded_ = true;
@@ -245,7 +254,7 @@ QHash<QString, Relationship> relationshipsOf(Workbook &book, const QString &rels
     if (!book.has(rels))
         return found;
     book.read(rels, [&](QXmlStreamReader &xml) {
-        while (!xml.atEnd())
+        while (reading(xml))
             if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Relationship") {
                 const QXmlStreamAttributes a = xml.attributes();
                 if (a.value(QLatin1String("TargetMode")) == u"External")
@@ -278,7 +287,7 @@ QString richText(QXmlStreamReader &xml)
 {
     QString text;
     int depth = 1;
-    while (depth > 0 && !xml.atEnd()) {
+    while (depth > 0 && reading(xml)) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
             if (xml.name() == u"t")
@@ -303,7 +312,7 @@ std::vector<QString> sharedStrings(Workbook &book, const QString &part)
         return strings;
     std::size_t bytes = 0;
     book.read(part, [&](QXmlStreamReader &xml) {
-        while (!xml.atEnd())
+        while (reading(xml))
             if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si") {
                 strings.push_back(richText(xml));
                 bytes += utf8Length(strings.back()) + 1;
@@ -330,7 +339,7 @@ std::vector<int> zeroPadding(Workbook &book, const QString &part)
     std::vector<QString> formats;  // numFmtId of each cell style
     book.read(part, [&](QXmlStreamReader &xml) {
         bool cellStyles = false;
-        while (!xml.atEnd()) {
+        while (reading(xml)) {
             const QXmlStreamReader::TokenType token = xml.readNext();
             if (token == QXmlStreamReader::EndElement && xml.name() == u"cellXfs")
                 break;
@@ -374,7 +383,7 @@ std::vector<ListRow> worksheetRows(Workbook &book, const QString &part, const st
             rows.push_back(std::move(row));
             row.clear();
         };
-        while (!xml.atEnd()) {
+        while (reading(xml)) {
             const QXmlStreamReader::TokenType token = xml.readNext();
             if (token == QXmlStreamReader::EndElement && xml.name() == u"sheetData")
                 break;
@@ -403,7 +412,7 @@ std::vector<ListRow> worksheetRows(Workbook &book, const QString &part, const st
             QString value;
             QString inlineText;
             // The cell's children: its value, its inline string, its formula.
-            while (!xml.atEnd()) {
+            while (reading(xml)) {
                 const QXmlStreamReader::TokenType t = xml.readNext();
                 if (t == QXmlStreamReader::EndElement && xml.name() == u"c")
                     break;
@@ -478,7 +487,7 @@ ListParts firstWorksheet(Workbook &book)
         folder);
     QString sheet;
     book.read(workbookPart, [&](QXmlStreamReader &xml) {
-        while (!xml.atEnd() && sheet.isEmpty())
+        while (reading(xml) && sheet.isEmpty())
             if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"sheet") {
                 const auto r = rels.constFind(relationshipId(xml.attributes()));
                 if (r != rels.constEnd() && isType(*r, u"worksheet"))
