@@ -534,3 +534,26 @@ TEST(SkipIndexCache, TheBackgroundBuildReadsTheKeptIndex)
         EXPECT_EQ(stateOf(walking, walking.screen->query()), stateOf(cached, cached.screen->query())) << id;
     }
 }
+
+// A writer stopped before its rename leaves a temporary file: the next writing of that file
+// removes it once it is an hour old, and leaves a newer one (a writer still at work).
+TEST(SkipIndexCache, AWriterStoppedBeforeItsRenameLeavesNothingForLong)
+{
+    TempDir dir, cache;
+    writeTestDisc(dir.path(), {{&psmDataSet(), holders(), kSmallSections}});
+    fs::path idFile;
+    {
+        OpenScreen open(dir.path(), psmDataSet());
+        idFile = SkipIndexCache(cache.path(), "psm", 0, kSpacing).fileOf(filesOf(open, psmDataSet()), 1);
+    }
+    const fs::path old = cache.path() / ("." + idFile.filename().string() + ".Ab12Cd");
+    const fs::path recent = cache.path() / ("." + idFile.filename().string() + ".Ef34Gh");
+    writeBytes(old, "half a file");
+    writeBytes(recent, "half a file");
+    fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    const auto report = runWithCache(dir.path(), cache.path(), psmDataSet(), holders(), "left temporaries");
+    EXPECT_EQ(report.written, kAllKinds);
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_TRUE(fs::exists(recent));
+    EXPECT_TRUE(fs::exists(idFile));
+}
