@@ -10,6 +10,11 @@
 //                                     the skip index's build time cold and warm (of KeyKinds
 //                                     K, 1 the ID; all by default), its size,
 //                                     and how soon a build asked to stop returns
+//   regdisc-bench skip-kept DISC CACHEDIR [--repetitions=R]
+//                                     the skip index kept in a cache folder: building and
+//                                     writing it (the three KeyKinds), reading it whole as
+//                                     the desktop does, and reading what one lookup of the
+//                                     ID needs as regdisc-cli query does (warm page cache)
 //
 // `run` measures, per KeyKind (ID, account, name): the first match of a whole key, a walk
 // of 查詢 and 49 × 次筆 over a shared beginning, and a miss; and both command-line tools as
@@ -29,6 +34,7 @@
 #include "datasets/catalogue.h"
 #include "engine/record_text.h"
 #include "engine/skip_index.h"
+#include "engine/skip_index_cache.h"
 #include "screens/main_menu_model.h"
 
 #include <benchmark/benchmark.h>
@@ -624,11 +630,53 @@ int skipBuild(const fs::path &disc, int spacing, int repetitions, const std::vec
     return 0;
 }
 
+int skipKept(const fs::path &disc, const fs::path &cacheFolder, int repetitions)
+{
+    const auto seconds = [](auto &&work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<double> writing, whole, oneLookup;
+    for (int i = 0; i < repetitions; ++i) {
+        RegdiscScreen s(disc);
+        const DataSetFiles files{&s.menu.slot(psm().top.slot), &s.menu.slot(psm().detail.slot),
+                                 &s.menu.slot(psm().data.slot)};
+        const SkipIndexCache cache(cacheFolder, "psm");
+        SkipIndexCache::Report report;
+        for (int kind = 1; kind <= 3; ++kind)
+            fs::remove(cache.fileOf(files, kind));
+        writing.push_back(seconds([&] { cache.skipIndex(psm().lookupProfile(), files, {}, {}, &report); }));
+        if (report.written.size() != 3)
+            throw std::runtime_error("the index was not kept");
+        whole.push_back(seconds([&] { cache.skipIndex(psm().lookupProfile(), files, {}, {}, &report); }));
+        if (report.loaded.size() != 3)
+            throw std::runtime_error("the kept index was not read");
+        oneLookup.push_back(
+            seconds([&] { cache.skipIndex(psm().lookupProfile(), files, {1}, {}, &report, u"S268725886"); }));
+        std::printf("run %d: build and write %.3f s, read whole %.2f ms, read for one lookup %.3f ms\n",
+                    i + 1, writing.back(), 1e3 * whole.back(), 1e3 * oneLookup.back());
+    }
+    std::uintmax_t bytes = 0;
+    {
+        RegdiscScreen s(disc);
+        const DataSetFiles files{&s.menu.slot(psm().top.slot), &s.menu.slot(psm().detail.slot),
+                                 &s.menu.slot(psm().data.slot)};
+        for (int kind = 1; kind <= 3; ++kind)
+            bytes += fs::file_size(SkipIndexCache(cacheFolder, "psm").fileOf(files, kind));
+    }
+    std::printf("kept skip index: %ju bytes in 3 files; medians of %d: build and write %.3f s, read whole "
+                "%.2f ms, read for one lookup %.3f ms\n",
+                bytes, repetitions, median(writing), 1e3 * median(whole), 1e3 * median(oneLookup));
+    return 0;
+}
+
 int usage()
 {
-    std::fprintf(stderr, "usage: regdisc-bench load DISC DB | keys DISC OUTDIR | run DISC DB [--cold] "
-                         "[--cli=PATH] [--skip=G] [--sqlite-mmap] [benchmark flags] | skip-build DISC "
-                         "[--skip=G] [--repetitions=R] [--kind=K]...\n");
+    std::fprintf(stderr,
+                 "usage: regdisc-bench load DISC DB | keys DISC OUTDIR | run DISC DB [--cold] "
+                 "[--cli=PATH] [--skip=G] [--sqlite-mmap] [benchmark flags] | skip-build DISC "
+                 "[--skip=G] [--repetitions=R] [--kind=K]... | skip-kept DISC CACHEDIR [--repetitions=R]\n");
     return 2;
 }
 
@@ -652,6 +700,17 @@ int main(int argc, char *argv[])
                     return usage();
             }
             return skipBuild(argv[2], spacing, repetitions, kinds);
+        }
+        if (argc >= 4 && std::string(argv[1]) == "skip-kept") {
+            int repetitions = 5;
+            for (int i = 4; i < argc; ++i) {
+                const std::string arg = argv[i];
+                if (arg.starts_with("--repetitions="))
+                    repetitions = std::stoi(arg.substr(14));
+                else
+                    return usage();
+            }
+            return skipKept(argv[2], argv[3], repetitions);
         }
         if (argc < 4)
             return usage();

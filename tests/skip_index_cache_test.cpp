@@ -100,9 +100,17 @@ SkipIndexCache::Report runWithCache(const fs::path &folder, const fs::path &cach
         return {};
     const SkipIndexCache cache(cacheFolder, std::string(spec.ext), 0, kSpacing);
     SkipIndexCache::Report report;
-    const auto skip = cache.skipIndex(spec.lookupProfile(), filesOf(cached, spec), {}, {}, &report);
-    EXPECT_TRUE(skip) << what;
-    cached.screen->setSkipIndex(skip);
+    if (!eachLookup) {
+        const auto skip = cache.skipIndex(spec.lookupProfile(), filesOf(cached, spec), {}, {}, &report);
+        EXPECT_TRUE(skip) << what;
+        cached.screen->setSkipIndex(skip);
+    }
+    // What the lookups did, each KeyKind once.
+    const auto add = [](std::vector<int> &to, const std::vector<int> &kinds) {
+        for (int k : kinds)
+            if (std::find(to.begin(), to.end(), k) == to.end())
+                to.insert(std::upper_bound(to.begin(), to.end(), k), k);
+    };
     int compared = 0;
     const bool failedBefore = ::testing::Test::HasFailure();
     for (const auto &[caption, input] : inputsOf(spec, records, every)) {
@@ -115,9 +123,13 @@ SkipIndexCache::Report runWithCache(const fs::path &folder, const fs::path &cach
             for (const KeyKindSpec &kind : spec.keyKinds)
                 if (kind.caption == caption) {
                     const Text key = kind.inputCase == InputCase::Upper ? toUpper(input) : input;
+                    SkipIndexCache::Report one;
                     cached.screen->setSkipIndex(cache.skipIndex(spec.lookupProfile(), filesOf(cached, spec),
-                                                                {kind.number}, {}, &report, TextView(key)));
-                    EXPECT_EQ(report.loaded, std::vector<int>{kind.number}) << step;
+                                                                {kind.number}, {}, &one, TextView(key)));
+                    EXPECT_EQ(one.loaded.size() + one.built.size(), 1u) << step;
+                    add(report.loaded, one.loaded);
+                    add(report.built, one.built);
+                    add(report.written, one.written);
                 }
         }
         const ScreenState walked = stateOf(walking, walking.screen->query());
@@ -335,6 +347,20 @@ TEST(SkipIndexCache, AFileChangedBetweenRunsIsReadAsItIsNow)
             runWithCache(dir.path(), cache.path(), psmDataSet(), both, std::string(c.name) + " after");
         EXPECT_EQ(second.loaded, kNone) << c.name;
         EXPECT_EQ(second.built, c.rebuilt) << c.name;
+
+        // The same change met by one-shot lookups, each reading only what lies near its key:
+        // each KeyKind's first lookup builds, the later ones read what it kept.
+        TempDir dir2, cache2;
+        writeTestDisc(dir2.path(), {{&psmDataSet(), records, kSmallSections}});
+        ASSERT_EQ(
+            runWithCache(dir2.path(), cache2.path(), psmDataSet(), records, std::string(c.name) + " before")
+                .written,
+            kAllKinds);
+        c.change(dataSetFile(dir2.path(), psmDataSet(), c.file));
+        const auto each = runWithCache(dir2.path(), cache2.path(), psmDataSet(), both,
+                                       std::string(c.name) + " one lookup each", 1, true);
+        EXPECT_EQ(each.built, c.rebuilt) << c.name;
+        EXPECT_EQ(each.written, c.rebuilt) << c.name;
     }
 }
 
@@ -533,4 +559,27 @@ TEST(SkipIndexCache, TheBackgroundBuildReadsTheKeptIndex)
         }
         EXPECT_EQ(stateOf(walking, walking.screen->query()), stateOf(cached, cached.screen->query())) << id;
     }
+}
+
+// A writer stopped before its rename leaves a temporary file: the next writing of that file
+// removes it once it is an hour old, and leaves a newer one (a writer still at work).
+TEST(SkipIndexCache, AWriterStoppedBeforeItsRenameLeavesNothingForLong)
+{
+    TempDir dir, cache;
+    writeTestDisc(dir.path(), {{&psmDataSet(), holders(), kSmallSections}});
+    fs::path idFile;
+    {
+        OpenScreen open(dir.path(), psmDataSet());
+        idFile = SkipIndexCache(cache.path(), "psm", 0, kSpacing).fileOf(filesOf(open, psmDataSet()), 1);
+    }
+    const fs::path old = cache.path() / ("." + idFile.filename().string() + ".Ab12Cd");
+    const fs::path recent = cache.path() / ("." + idFile.filename().string() + ".Ef34Gh");
+    writeBytes(old, "half a file");
+    writeBytes(recent, "half a file");
+    fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    const auto report = runWithCache(dir.path(), cache.path(), psmDataSet(), holders(), "left temporaries");
+    EXPECT_EQ(report.written, kAllKinds);
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_TRUE(fs::exists(recent));
+    EXPECT_TRUE(fs::exists(idFile));
 }

@@ -287,10 +287,16 @@ bool SkipIndexCache::load(const std::filesystem::path &path, const Key &key, Ski
     kind.keys.reserve(static_cast<std::size_t>(points) * keyWidth);
     for (const Read &r : read) {
         kind.sections.push_back({r.start, static_cast<std::uint32_t>(kind.points.size()), r.count});
-        // The buffer is aligned for both.
-        const auto *first = reinterpret_cast<const SkipIndex::Point *>(blocks.get() + r.at);
-        kind.points.insert(kind.points.end(), first, first + r.count);
-        kind.keys.append(reinterpret_cast<const char16_t *>(first + r.count), r.count * keyWidth);
+        // Copied out byte by byte: a section's points lie at any even offset of the buffer.
+        const char *at = blocks.get() + r.at;
+        for (std::uint32_t i = 0; i < r.count; ++i, at += sizeof(SkipIndex::Point)) {
+            SkipIndex::Point point;
+            std::memcpy(&point, at, sizeof point);
+            kind.points.push_back(point);
+        }
+        const std::size_t keysBefore = kind.keys.size();
+        kind.keys.resize(keysBefore + std::size_t{r.count} * keyWidth);
+        std::memcpy(kind.keys.data() + keysBefore, at, std::size_t{r.count} * keyWidth * sizeof(char16_t));
     }
     kind.built = true;
     return true;

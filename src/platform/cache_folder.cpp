@@ -1,5 +1,6 @@
 #include "platform/cache_folder.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -21,6 +22,23 @@ std::optional<std::filesystem::path> environmentPath(const char *name)
     if (!value || !*value)
         return std::nullopt;
     return std::filesystem::path(value);
+}
+
+// Removes what a writer of `name` that ended before its rename (killed, the machine
+// stopped) left in `folder`: temporary files of that name an hour old or more.
+void removeLeftTemporaries(const std::filesystem::path &folder, const std::string &name)
+{
+    std::error_code error;
+    const std::string prefix = "." + name + ".";
+    const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string file = it->path().filename().string();
+        std::error_code timeError;
+        if (file.starts_with(prefix) && it->is_regular_file(timeError) &&
+            it->last_write_time(timeError) < before && !timeError)
+            std::filesystem::remove(it->path(), timeError);
+    }
 }
 
 }  // namespace
@@ -93,6 +111,7 @@ bool writeCacheFile(const std::filesystem::path &folder, const std::string &name
     std::filesystem::create_directories(folder, error);
     if (error && !std::filesystem::is_directory(folder))
         return false;
+    removeLeftTemporaries(folder, name);
     const std::filesystem::path target = folder / name;
     std::string temporary = (folder / ("." + name + ".XXXXXX")).string();
     const int fd = ::mkstemp(temporary.data());
@@ -152,6 +171,7 @@ bool writeCacheFile(const std::filesystem::path &folder, const std::string &name
     std::filesystem::create_directories(folder, error);
     if (error && !std::filesystem::is_directory(folder))
         return false;
+    removeLeftTemporaries(folder, name);
     const std::filesystem::path target = folder / name;
     const std::filesystem::path temporary = folder / ("." + name + ".tmp");
     {

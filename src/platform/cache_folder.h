@@ -48,7 +48,9 @@ private:
 
 // Writes `parts` one after another as the file `name` in `folder` (made when missing):
 // under a temporary name beside it, flushed, then renamed over it. False when any step
-// fails; the temporary file is then removed and a file that was there is as it was.
+// fails; the temporary file is then removed and a file that was there is as it was. A
+// temporary file of the same name an hour old or more (of a writer that was stopped
+// before its rename) is removed first.
 bool writeCacheFile(const std::filesystem::path &folder, const std::string &name,
                     const std::vector<std::string_view> &parts);
 
