@@ -1,6 +1,7 @@
 // regdisc-cli compare: two book closures of one security, the older disc first.
 #include "cli/cli_progress.h"
 #include "cli/commands.h"
+#include "cli/report_output.h"
 #include "cli/tool_options.h"
 
 #include "datasets/catalogue.h"
@@ -171,17 +172,15 @@ int runCompare(const QStringList &args)
     parser.addOption({"top", "list the N largest net buyers and sellers (default 10)", "N", "10"});
     parser.addOption({"percent", "and every holder whose holding crosses P percent (default 5)", "P", "5"});
     parser.addOption({"show-id", "show ID numbers whole instead of A12****789"});
-    parser.addOption({"json", "one JSON object"});
-    parser.addOption({"csv", "write the tables as CSV files OUT_<table>.csv", "OUT"});
-    parser.addOption({"xlsx", "write the tables as one XLSX workbook", "OUT"});
+    addReportOutputOptions(parser);
     addForceOption(parser);
     if (const std::optional<int> status = parseArguments(parser, args))
         return *status;
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 3)
         return usageOf(args);
-    if (int(parser.isSet("json")) + int(parser.isSet("csv")) + int(parser.isSet("xlsx")) > 1)
-        return usageError("--json, --csv and --xlsx exclude each other");
+    if (const std::optional<int> status = checkReportOutputOptions(parser))
+        return *status;
     CompareOptions options;
     bool ok = false;
     options.top = parser.value("top").toInt(&ok);
@@ -198,14 +197,12 @@ int runCompare(const QStringList &args)
     // The files are made before the registers are read: one that cannot be written is
     // known at once. Both discs are inputs.
     std::unique_ptr<TableWriter> writer;
-    if (parser.isSet("csv") || parser.isSet("xlsx")) {
-        const bool csv = parser.isSet("csv");
-        const std::filesystem::path out = pathArgument(parser.value(csv ? "csv" : "xlsx"));
+    if (const std::optional<ReportFile> file = reportFile(parser)) {
         try {
             OutputOptions output = outputOptions(parser, newer, &progress);
             for (const std::filesystem::path &folder : discFolders(older.folderText()))
                 output.inputs.push_back(folder);
-            writer = csv ? createCsvWriter(out, compareTableNames(), output) : createXlsxWriter(out, output);
+            writer = createTableWriter(file->format, file->path, compareTableNames(), output);
         } catch (const OutputError &e) {
             return outputFailure(e);
         }

@@ -1,6 +1,7 @@
 // regdisc-cli stats: the annual report's shareholding tables of the holder register.
 #include "cli/cli_progress.h"
 #include "cli/commands.h"
+#include "cli/report_output.h"
 #include "cli/tool_options.h"
 
 #include "datasets/catalogue.h"
@@ -135,17 +136,15 @@ int runStats(const QStringList &args)
     parser.addOption({"top", "list the N largest holders (default 10)", "N", "10"});
     parser.addOption({"percent", "and every holder with at least P percent (default 5)", "P", "5"});
     parser.addOption({"show-id", "show ID numbers whole instead of A12****789"});
-    parser.addOption({"json", "one JSON object"});
-    parser.addOption({"csv", "write the tables as CSV files OUT_<table>.csv", "OUT"});
-    parser.addOption({"xlsx", "write the tables as one XLSX workbook", "OUT"});
+    addReportOutputOptions(parser);
     addForceOption(parser);
     if (const std::optional<int> status = parseArguments(parser, args))
         return *status;
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 2)
         return usageOf(args);
-    if (int(parser.isSet("json")) + int(parser.isSet("csv")) + int(parser.isSet("xlsx")) > 1)
-        return usageError("--json, --csv and --xlsx exclude each other");
+    if (const std::optional<int> status = checkReportOutputOptions(parser))
+        return *status;
     StatsOptions options;
     bool ok = false;
     options.top = parser.value("top").toInt(&ok);
@@ -162,12 +161,10 @@ int runStats(const QStringList &args)
     // The files are made before the register is counted: one that cannot be written is
     // known at once.
     std::unique_ptr<TableWriter> writer;
-    if (parser.isSet("csv") || parser.isSet("xlsx")) {
-        const bool csv = parser.isSet("csv");
-        const std::filesystem::path out = pathArgument(parser.value(csv ? "csv" : "xlsx"));
+    if (const std::optional<ReportFile> file = reportFile(parser)) {
         try {
             const OutputOptions output = outputOptions(parser, disc, &progress);
-            writer = csv ? createCsvWriter(out, statsTableNames(), output) : createXlsxWriter(out, output);
+            writer = createTableWriter(file->format, file->path, statsTableNames(), output);
         } catch (const OutputError &e) {
             return outputFailure(e);
         }

@@ -266,7 +266,7 @@ CompareWindow::CompareWindow(MainMenuWindow &menu)
     useProgressBar(bar_);
     askExportFile = [this] {
         return chooseFileToSave(this, QStringLiteral("匯出異動比較"), {}, QStringLiteral("異動比較.xlsx"),
-                                QStringLiteral("Excel 活頁簿 (*.xlsx);;CSV (*.csv)"));
+                                outputFileFilter(withFirst(reportOutputFormats(), OutputFormat::Xlsx)));
     };
     connect(run_, &QPushButton::clicked, this, &CompareWindow::run);
     connect(print_, &QPushButton::clicked, this, [this] { print(false); });
@@ -520,13 +520,16 @@ void CompareWindow::exportTables()
     const QByteArray utf8 = file.toUtf8();
     const std::filesystem::path out(std::u8string(utf8.begin(), utf8.end()));
     const std::optional<OutputFormat> format = outputFormatOf(out);
-    if (format != OutputFormat::Csv && format != OutputFormat::Xlsx) {
-        status_->setText(QStringLiteral("請以 .xlsx 或 .csv 為檔名。"));
+    if (!format || !outputFormatInfo(*format).forReports) {
+        status_->setText(QStringLiteral("請以 ") +
+                         outputExtensionList(withFirst(reportOutputFormats(), OutputFormat::Xlsx),
+                                             QStringLiteral(" 或 ")) +
+                         QStringLiteral(" 為檔名。"));
         return;
     }
     // The save dialog asked about the file named; CSV writes a file a table beside it.
-    if (format == OutputFormat::Csv) {
-        const QStringList existing = existingTableFiles(file, compareTableNames());
+    if (outputFormatInfo(*format).filePerTable) {
+        const QStringList existing = existingTableFiles(file, compareTableNames(), *format);
         if (!existing.isEmpty() && !(askReplace ? askReplace(existing) : askReplaceFiles(this, existing))) {
             status_->setText(QStringLiteral("沒有匯出：已有的檔案保持原樣。"));
             return;
@@ -544,8 +547,7 @@ void CompareWindow::exportTables()
         output.inputs = discFolders(tx(older_->text()));
         for (const std::filesystem::path &folder : discFolders(tx(newer_->text())))
             output.inputs.push_back(folder);
-        auto writer = format == OutputFormat::Csv ? createCsvWriter(out, compareTableNames(), output)
-                                                  : createXlsxWriter(out, output);
+        auto writer = createTableWriter(*format, out, compareTableNames(), output);
         writeStatsReport(report_, *writer);
         QStringList files;
         for (const auto &f : writer->files())

@@ -228,7 +228,7 @@ void StatsWindow::connectActions()
     useProgressBar(bar_);
     askExportFile = [this] {
         return chooseFileToSave(this, QStringLiteral("匯出統計表"), {}, QStringLiteral("股權統計.xlsx"),
-                                QStringLiteral("Excel 活頁簿 (*.xlsx);;CSV (*.csv)"));
+                                outputFileFilter(withFirst(reportOutputFormats(), OutputFormat::Xlsx)));
     };
     connect(run_, &QPushButton::clicked, this, &StatsWindow::run);
     connect(print_, &QPushButton::clicked, this, [this] { print(false); });
@@ -427,13 +427,16 @@ void StatsWindow::exportTables()
     const QByteArray utf8 = file.toUtf8();
     const std::filesystem::path out(std::u8string(utf8.begin(), utf8.end()));
     const std::optional<OutputFormat> format = outputFormatOf(out);
-    if (format != OutputFormat::Csv && format != OutputFormat::Xlsx) {
-        status_->setText(QStringLiteral("請以 .xlsx 或 .csv 為檔名。"));
+    if (!format || !outputFormatInfo(*format).forReports) {
+        status_->setText(QStringLiteral("請以 ") +
+                         outputExtensionList(withFirst(reportOutputFormats(), OutputFormat::Xlsx),
+                                             QStringLiteral(" 或 ")) +
+                         QStringLiteral(" 為檔名。"));
         return;
     }
     // The save dialog asked about the file named; CSV writes a file a table beside it.
-    if (format == OutputFormat::Csv) {
-        const QStringList existing = existingTableFiles(file, statsTableNames());
+    if (outputFormatInfo(*format).filePerTable) {
+        const QStringList existing = existingTableFiles(file, statsTableNames(), *format);
         if (!existing.isEmpty() && !(askReplace ? askReplace(existing) : askReplaceFiles(this, existing))) {
             status_->setText(QStringLiteral("沒有匯出：已有的檔案保持原樣。"));
             return;
@@ -449,8 +452,7 @@ void StatsWindow::exportTables()
         OutputOptions output;
         output.replace = true;
         output.inputs = discFolders(menu_.model().folderText());
-        auto writer = format == OutputFormat::Csv ? createCsvWriter(out, statsTableNames(), output)
-                                                  : createXlsxWriter(out, output);
+        auto writer = createTableWriter(*format, out, statsTableNames(), output);
         writeStatsReport(report_, *writer);
         QStringList files;
         for (const auto &f : writer->files())
