@@ -2,6 +2,7 @@
 
 #include "cli/command_io.h"
 #include "cli/tool_options.h"
+#include "disc/data_folder.h"
 
 #include <vector>
 
@@ -67,6 +68,84 @@ std::optional<ReportFile> reportFile(const QCommandLineParser &parser)
     for (const OutputFormatInfo *f : reportFormats())
         if (parser.isSet(optionName(*f)))
             return ReportFile{f->format, pathArgument(parser.value(optionName(*f)))};
+    return std::nullopt;
+}
+
+std::optional<int> openReportWriter(const QCommandLineParser &parser, const std::vector<std::string> &tables,
+                                    std::initializer_list<const Disc *> discs, TerminalProgress &progress,
+                                    std::unique_ptr<TableWriter> &writer)
+{
+    const std::optional<ReportFile> file = reportFile(parser);
+    if (!file)
+        return std::nullopt;
+    try {
+        OutputOptions output = outputOptions(parser, **discs.begin(), &progress);
+        for (auto disc = discs.begin() + 1; disc != discs.end(); ++disc)
+            for (const std::filesystem::path &folder : discFolders((*disc)->folderText()))
+                output.inputs.push_back(folder);
+        writer = createTableWriter(file->format, file->path, tables, output);
+    } catch (const OutputError &e) {
+        return outputFailure(e);
+    }
+    return std::nullopt;
+}
+
+int putOutReport(const QCommandLineParser &parser, const StatsReport &report, TableWriter *writer,
+                 TerminalProgress &progress, const std::function<void()> &printJson,
+                 const std::function<int()> &finished)
+{
+    if (writer) {
+        try {
+            writeStatsReport(report, *writer);
+        } catch (const OutputError &e) {
+            progress.end();
+            return outputFailure(e);
+        }
+        progress.end();
+        for (const auto &f : writer->files())
+            printLine("-> " + QString::fromStdString(f.string()));
+        return finished();
+    }
+    progress.end();
+    if (parser.isSet("json")) {
+        printJson();
+        return finished();
+    }
+    for (const Text &line : statsReportLines(report))
+        printTextLine(line);
+    return finished();
+}
+
+double sharesJson(std::int64_t units, int decimals)
+{
+    return decimals == 2 ? static_cast<double>(units) / 100.0 : static_cast<double>(units);
+}
+
+QJsonArray reportNotesJson(const StatsReport &report)
+{
+    QJsonArray notes;
+    for (const Text &line : report.summary)
+        notes.append(qs(line));
+    for (const StatsTable &t : report.tables)
+        for (const Text &line : t.notes)
+            notes.append(qs(t.title + u"：" + line));
+    return notes;
+}
+
+void addTopAndPercentOptions(QCommandLineParser &parser, const QString &topHelp, const QString &percentHelp)
+{
+    parser.addOption({"top", topHelp, "N", "10"});
+    parser.addOption({"percent", percentHelp, "P", "5"});
+}
+
+std::optional<int> parseTopAndPercent(const QCommandLineParser &parser, int &top, int &percentHundredths)
+{
+    bool ok = false;
+    top = parser.value("top").toInt(&ok);
+    if (!ok || top < 0 || top > 100000)
+        return usageError("--top takes a whole number from 0 to 100000");
+    if (!parsePercent(parser.value("percent"), percentHundredths))
+        return usageError("--percent takes a number above 0 and at most 100, with at most two decimals");
     return std::nullopt;
 }
 
