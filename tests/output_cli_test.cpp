@@ -450,3 +450,33 @@ TEST(OutputCli, SampleLeavesADiscUnderItsNameOnlyWhenWhole)
     EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"disc", "mine"}));
 }
+
+// Every command that writes files names the formats it writes, in its help, its options
+// and its refusals; stats and compare have an option for each format of a report.
+TEST(OutputCli, TheCommandsNameTheFormatsTheyWrite)
+{
+    const QString exportHelp = cli({"export", "--help"}).out;
+    EXPECT_TRUE(exportHelp.startsWith(
+        "Usage: regdisc-cli export FOLDER [DATASET...] --out FILE.csv|.xlsx|.sqlite [--force] [--json]\n"
+        "registers as CSV, XLSX or SQLite\n"))
+        << exportHelp.toStdString();
+    EXPECT_TRUE(
+        exportHelp.contains("  --out <file>  FILE.csv, FILE.xlsx or FILE.sqlite; CSV of several data sets:\n"
+                            "                FILE_<ext>.csv each\n"));
+    EXPECT_TRUE(cli({"batch", "--help"}).out.contains("--out RESULT.csv|.xlsx|.sqlite [--force] [--json]"));
+    for (const char *command : {"stats", "compare"}) {
+        SCOPED_TRACE(command);
+        const QString help = cli({command, "--help"}).out;
+        EXPECT_TRUE(help.contains(" [--show-id] [--json | --csv OUT | --xlsx OUT] [--force]\n"));
+        EXPECT_TRUE(help.contains("  --csv <OUT>    write the tables as CSV files OUT_<table>.csv\n"
+                                  "  --xlsx <OUT>   write the tables as one XLSX workbook\n"))
+            << help.toStdString();
+    }
+    const CliRun both = cli({"stats", "nowhere", "--json", "--xlsx", "r.xlsx"});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(both.err, "regdisc-cli: --json, --csv and --xlsx exclude each other\n");
+    for (const QStringList &args : {QStringList{"export", "nowhere", "--out", "r.ods"},
+                                    QStringList{"batch", "nowhere", "list.txt", "--out", "r.ods"}})
+        EXPECT_EQ(cli(args).err, "regdisc-cli: --out must end in .csv, .xlsx or .sqlite\n")
+            << args.join(' ').toStdString();
+}

@@ -312,3 +312,28 @@ TEST(Output, StatisticsFilesAreCheckedTogetherBeforeTheWork)
     }
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"s_principal.csv"});
 }
+
+// The format a file's name asks for, by its extension in any case, and where a table of
+// several goes when each has its own file.
+TEST(OutputFormats, AFileNameAsksForItsFormat)
+{
+    const struct {
+        const char *name;
+        std::optional<OutputFormat> format;
+    } cases[] = {
+        {"r.csv", OutputFormat::Csv},
+        {"r.CSV", OutputFormat::Csv},
+        {"r.Xlsx", OutputFormat::Xlsx},
+        {"r.sqlite", OutputFormat::Sqlite},
+        {"r.SQLITE3", OutputFormat::Sqlite},
+        {"r.db", OutputFormat::Sqlite},
+        {"r.txt", std::nullopt},
+        {"r.xls", std::nullopt},
+        {"csv", std::nullopt},
+        {"r.csv.bak", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(outputFormatOf(c.name), c.format) << c.name;
+    EXPECT_EQ(tableFilePath("/x/股東.csv", "psm"), std::filesystem::path("/x/股東_psm.csv"));
+    EXPECT_EQ(tableFilePath("r.csv", "notes"), std::filesystem::path("r_notes.csv"));
+}

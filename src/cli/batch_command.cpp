@@ -28,7 +28,7 @@ int runBatch(const QStringList &args)
     parser.addOption({"no-header", "the CSV list's first row holds values, not headings"});
     parser.addOption({"prefix", "match keys that begin with a value, not only whole keys"});
     parser.addOption({"registers", "only these data sets (psm,pla,...)", "list"});
-    parser.addOption({"out", "RESULT.csv, RESULT.xlsx or RESULT.sqlite", "file"});
+    parser.addOption({"out", QString::fromStdString(outputExtensions(", ", " or ", "RESULT")), "file"});
     addForceOption(parser);
     parser.addOption({"json", "print the summary as JSON"});
     if (const std::optional<int> status = parseArguments(parser, args))
@@ -46,7 +46,7 @@ int runBatch(const QStringList &args)
     const std::filesystem::path out = pathArgument(parser.value("out"));
     const std::optional<OutputFormat> format = outputFormatOf(out);
     if (!format)
-        return usageError("--out must end in .csv, .xlsx or .sqlite");
+        return usageError("--out must end in " + QString::fromStdString(outputExtensions(", ", " or ")));
     Text listError;
     const ListOptions listOptions{parser.value("column").toStdString(), parser.isSet("no-header")};
     const auto inputs =

@@ -145,7 +145,8 @@ int usageError(const QString &text)
 
 QString usageLine(const Command &command)
 {
-    return QString("regdisc-cli %1 %2").arg(QLatin1String(command.name), QLatin1String(command.synopsis));
+    return QString("regdisc-cli %1 %2")
+        .arg(QLatin1String(command.name), QString::fromStdString(command.synopsis));
 }
 
 QString outputFilesHelp()
@@ -210,7 +211,7 @@ QStringList exampleLines(const Command &command)
 // parser describes them, and an example.
 QString commandHelp(const Command &command, QCommandLineParser &parser)
 {
-    parser.setApplicationDescription(QString::fromUtf8(command.summary));
+    parser.setApplicationDescription(QString::fromStdString(command.summary));
     // The parser's text after its first line, which names the program by its path.
     const QString described = parser.helpText().section('\n', 1);
     QString text = "Usage: " + usageLine(command) + '\n' + described + moreSections(command, QString());
@@ -224,7 +225,7 @@ QString commandHelp(const Command &command, QCommandLineParser &parser)
 // headings, which name the options first), and an example.
 QString commandEntry(const Command &command, QCommandLineParser &parser)
 {
-    QString text = usageLine(command) + ":\n  " + QString::fromUtf8(command.summary) + "\n\n";
+    QString text = usageLine(command) + ":\n  " + QString::fromStdString(command.summary) + "\n\n";
     QStringList sections;
     for (const QString &line : parser.helpText().split('\n')) {
         if (!line.isEmpty() && !line.startsWith(' '))

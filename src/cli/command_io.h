@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
 
 class QCommandLineParser;
 
@@ -28,8 +29,8 @@ enum ExitStatus { kSuccess = 0, kLookupMessage = 1, kSetupError = 2 };
 // command's help and the manual page are made from this.
 struct Command {
     const char *name;
-    const char *synopsis;  // the arguments after the command's name
-    const char *summary;  // one line
+    std::string synopsis;  // the arguments after the command's name
+    std::string summary;  // one line
     int (*run)(const QStringList &args);
     const char *example = nullptr;  // arguments after "regdisc-cli"; several lines for several
     const char *exitStatus = nullptr;  // lines of "N  meaning"

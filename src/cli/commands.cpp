@@ -1,5 +1,8 @@
 #include "cli/commands.h"
 
+#include "cli/report_output.h"
+#include "cli/tool_options.h"
+
 #include "datasets/catalogue.h"
 
 #include <iterator>
@@ -55,7 +58,8 @@ Output folder:
 )";
 }
 
-constexpr Command kCommands[] = {
+// Built as the program starts; the output formats come from their table.
+const Command kCommands[] = {
     {"info", "FOLDER [--json]", "the disc information", runInfo, "info /media/cdrom --json",
      "0  the disc information was read\n2  a folder, disc-information or usage error"},
     {"query", "FOLDER DATASET [--by CAPTION] [--key TEXT] [--next N | --all] [--json]",
@@ -83,9 +87,8 @@ constexpr Command kCommands[] = {
      "   disc-information or usage error"},
     {"batch",
      "FOLDER LIST.txt|LIST.csv|LIST.xlsx [--by id|account|name] [--column NAME] [--no-header] [--prefix] "
-     "[--registers "
-     "LIST] "
-     "--out RESULT.csv|.xlsx|.sqlite [--force] [--json]",
+     "[--registers LIST] --out " +
+         outputFileChoice("RESULT") + " [--force] [--json]",
      "a list of holders looked up in every register", runBatch,
      "batch /media/cdrom ids.txt --out result.xlsx",
      "0  the result file is in place\n"
@@ -94,8 +97,9 @@ constexpr Command kCommands[] = {
      "   file cannot be written (no file is left), or a folder, disc-information,\n"
      "   list or usage error",
      batchLists, true},
-    {"export", "FOLDER [DATASET...] --out FILE.csv|.xlsx|.sqlite [--force] [--json]",
-     "registers as CSV, XLSX or SQLite", runExport, "export /media/cdrom psm pla --out registers.sqlite",
+    {"export", "FOLDER [DATASET...] --out " + outputFileChoice("FILE") + " [--force] [--json]",
+     "registers as " + listWords(formatNames(allOutputFormats()), ", ", " or "), runExport,
+     "export /media/cdrom psm pla --out registers.sqlite",
      "0  every register asked for is in the files (without DATASET: every register\n"
      "   on the disc)\n"
      "2  a register named is not on the disc (無此名冊), or none asked for is (no\n"
@@ -105,7 +109,7 @@ constexpr Command kCommands[] = {
      nullptr, true},
     {"check", "FOLDER [--json]", "check that the disc is whole", runCheck, "check /media/cdrom",
      "0  the disc is whole\n1  the disc has defects\n2  the disc cannot be read, or a usage error"},
-    {"stats", "FOLDER [--top N] [--percent P] [--show-id] [--json | --csv OUT | --xlsx OUT] [--force]",
+    {"stats", "FOLDER [--top N] [--percent P] [--show-id] " + reportOutputSynopsis() + " [--force]",
      "the annual report's shareholding tables: distribution, structure, principal holders; holders by "
      "county or city, age and nationality",
      runStats, "stats /media/cdrom --xlsx holders.xlsx",
@@ -116,7 +120,7 @@ constexpr Command kCommands[] = {
      "   the files cannot be written (no file is left), or a folder,\n"
      "   disc-information or usage error",
      nullptr, true},
-    {"compare", "OLD NEW [--top N] [--percent P] [--show-id] [--json | --csv OUT | --xlsx OUT] [--force]",
+    {"compare", "OLD NEW [--top N] [--percent P] [--show-id] " + reportOutputSynopsis() + " [--force]",
      "two book closures of one security: who came, left, bought and sold; both registers side by side",
      runCompare, "compare /media/closing-2024-06 /media/cdrom --top 20 --xlsx movement.xlsx",
      "0  the tables were shown or written\n"

@@ -11,13 +11,27 @@
 
 namespace regdisc::cli {
 
+namespace {
+
+// --out: any format's file, and where the files of a format that writes a file per table go.
+QString outHelp()
+{
+    std::string text = outputExtensions(", ", " or ", "FILE");
+    for (const OutputFormatInfo &f : outputFormatTable())
+        if (f.filePerTable)
+            text += "; " + std::string(f.name) + " of several data sets: FILE_<ext>" +
+                    std::string(f.extension) + " each";
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
 int runExport(const QStringList &args)
 {
     QCommandLineParser parser;
     parser.addPositionalArgument("folder", "the disc folder");
     parser.addPositionalArgument("dataset", "data sets to export (default: all)", "[DATASET...]");
-    parser.addOption(
-        {"out", "FILE.csv, FILE.xlsx or FILE.sqlite; CSV of several data sets: FILE_<ext>.csv each", "file"});
+    parser.addOption({"out", outHelp(), "file"});
     addForceOption(parser);
     parser.addOption({"json", "print the summary as JSON"});
     if (const std::optional<int> status = parseArguments(parser, args))
@@ -32,7 +46,7 @@ int runExport(const QStringList &args)
     const std::filesystem::path out = pathArgument(parser.value("out"));
     const std::optional<OutputFormat> format = outputFormatOf(out);
     if (!format)
-        return usageError("--out must end in .csv, .xlsx or .sqlite");
+        return usageError("--out must end in " + QString::fromStdString(outputExtensions(", ", " or ")));
 
     Disc disc(tx(positional.at(1)));
     if (!openDisc(disc))

@@ -60,7 +60,7 @@ Exit status:
 Commands:)");
     for (const Command &c : commands())
         printLine(QString("  %1  %2")
-                      .arg(QString::fromLatin1(c.name).leftJustified(8), QString::fromUtf8(c.summary)));
+                      .arg(QString::fromLatin1(c.name).leftJustified(8), QString::fromStdString(c.summary)));
     setHelpLayout(HelpLayout::Entry);
     for (const Command &c : commands()) {
         printLine(QString());

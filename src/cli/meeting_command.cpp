@@ -249,7 +249,8 @@ int writeReport(const Meeting &meeting, const Disc &disc, const std::filesystem:
     const std::filesystem::path out = pathArgument(parser.value("out"));
     const std::optional<OutputFormat> format = outputFormatOf(out);
     if (!format)
-        return usageError("--out takes a .csv, .xlsx or .sqlite file: " + parser.value("out"));
+        return usageError("--out takes a " + QString::fromStdString(outputExtensions(", ", " or ")) +
+                          " file: " + parser.value("out"));
     try {
         // The meeting file is an input: the report never takes its place.
         const OutputOptions options = outputOptions(parser, disc, nullptr, {file});
@@ -297,7 +298,10 @@ int runMeeting(const QStringList &args)
         {"column", "the list's column of accounts, by heading (import-evotes)", "NAME"},
         {"no-header", "the list's first row is a row of accounts (import-evotes)"},
         {"events", "list every event instead of the attendance (report)"},
-        {"out", "write 出席簽到簿 and 出席股數統計 to FILE: .csv, .xlsx or .sqlite (report)", "FILE"},
+        {"out",
+         "write 出席簽到簿 and 出席股數統計 to FILE: " +
+             QString::fromStdString(outputExtensions(", ", " or ")) + " (report)",
+         "FILE"},
         {"json", "one JSON object"},
     });
     addForceOption(parser);

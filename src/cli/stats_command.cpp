@@ -1,6 +1,7 @@
 // regdisc-cli stats: the annual report's shareholding tables of the holder register.
 #include "cli/cli_progress.h"
 #include "cli/commands.h"
+#include "cli/report_output.h"
 #include "cli/tool_options.h"
 
 #include "datasets/catalogue.h"
@@ -13,11 +14,6 @@
 namespace regdisc::cli {
 
 namespace {
-
-double sharesValue(std::int64_t units, int decimals)
-{
-    return decimals == 2 ? static_cast<double>(units) / 100.0 : static_cast<double>(units);
-}
 
 const char *kindName(int kind)
 {
@@ -40,7 +36,7 @@ QJsonArray breakdownJson(const std::vector<BreakdownRow> &rows, int decimals)
         out.append(QJsonObject{{"name", qs(row.label)},
                                {"holders", static_cast<qint64>(row.holders)},
                                {"holdersPercent", row.holdersPercent / 100.0},
-                               {"shares", sharesValue(row.shares, decimals)},
+                               {"shares", sharesJson(row.shares, decimals)},
                                {"sharesPercent", row.sharesPercent / 100.0}});
     return out;
 }
@@ -53,7 +49,7 @@ QJsonObject statsJson(const HolderStats &stats, const StatsReport &report, const
         const LevelRow &row = stats.levels[static_cast<size_t>(level)];
         distribution.append(QJsonObject{{"level", qs(levelLabel(level))},
                                         {"holders", static_cast<qint64>(row.holders)},
-                                        {"shares", sharesValue(row.shares, d)},
+                                        {"shares", sharesJson(row.shares, d)},
                                         {"percent", row.percent / 100.0}});
     }
     QJsonArray structure;
@@ -64,7 +60,7 @@ QJsonObject statsJson(const HolderStats &stats, const StatsReport &report, const
                                          {"caption", qs(stats.types[t].caption)},
                                          {"kind", QString::fromLatin1(kindName(k))},
                                          {"holders", static_cast<qint64>(c.holders)},
-                                         {"shares", sharesValue(c.shares, d)},
+                                         {"shares", sharesJson(c.shares, d)},
                                          {"percent", c.percent / 100.0}});
         }
     QJsonArray principal;
@@ -73,23 +69,17 @@ QJsonObject statsJson(const HolderStats &stats, const StatsReport &report, const
                                      {"name", qs(p.name)},
                                      {"id", qs(showId ? p.id : maskId(p.id))},
                                      {"account", qs(p.account)},
-                                     {"shares", sharesValue(p.shares, d)},
+                                     {"shares", sharesJson(p.shares, d)},
                                      {"percent", p.percent / 100.0}});
     QJsonArray mismatches;
     for (const TotalMismatch &m : stats.firstMismatches)
         mismatches.append(QJsonObject{{"id", qs(showId ? m.id : maskId(m.id))},
                                       {"account", qs(m.account)},
-                                      {"sum", sharesValue(m.sum, d)},
-                                      {"stored", sharesValue(m.stored, d)}});
+                                      {"sum", sharesJson(m.sum, d)},
+                                      {"stored", sharesJson(m.stored, d)}});
     QJsonArray byAccount;
     for (const HolderStats::RecordAccount &r : stats.firstByAccount)
         byAccount.append(QJsonObject{{"record", static_cast<qint64>(r.record)}, {"account", qs(r.account)}});
-    QJsonArray notes;
-    for (const Text &line : report.summary)
-        notes.append(qs(line));
-    for (const StatsTable &t : report.tables)
-        for (const Text &line : t.notes)
-            notes.append(qs(t.title + u"：" + line));
     return QJsonObject{
         {"securityName", qs(info.securityName)},
         {"dataDate", qs(info.dataDate)},
@@ -97,7 +87,7 @@ QJsonObject statsJson(const HolderStats &stats, const StatsReport &report, const
         {"records", static_cast<qint64>(stats.records)},
         {"whole", stats.missingRecords == 0},
         {"holders", static_cast<qint64>(stats.holders)},
-        {"totalShares", sharesValue(stats.totalShares, d)},
+        {"totalShares", sharesJson(stats.totalShares, d)},
         {"zeroHolders", static_cast<qint64>(stats.zeroHolders)},
         {"negativeHolders", static_cast<qint64>(stats.negativeHolders)},
         {"distribution", distribution},
@@ -122,7 +112,7 @@ QJsonObject statsJson(const HolderStats &stats, const StatsReport &report, const
                                 {"missingRecords", static_cast<qint64>(stats.missingRecords)},
                                 {"firstMissing", recordNumbers(stats.firstMissing)},
                                 {"saturated", stats.saturated}}},
-        {"notes", notes},
+        {"notes", reportNotesJson(report)},
     };
 }
 
@@ -132,46 +122,31 @@ int runStats(const QStringList &args)
 {
     QCommandLineParser parser;
     parser.addPositionalArgument("folder", "the disc folder");
-    parser.addOption({"top", "list the N largest holders (default 10)", "N", "10"});
-    parser.addOption({"percent", "and every holder with at least P percent (default 5)", "P", "5"});
+    addTopAndPercentOptions(parser, "list the N largest holders (default 10)",
+                            "and every holder with at least P percent (default 5)");
     parser.addOption({"show-id", "show ID numbers whole instead of A12****789"});
-    parser.addOption({"json", "one JSON object"});
-    parser.addOption({"csv", "write the tables as CSV files OUT_<table>.csv", "OUT"});
-    parser.addOption({"xlsx", "write the tables as one XLSX workbook", "OUT"});
+    addReportOutputOptions(parser);
     addForceOption(parser);
     if (const std::optional<int> status = parseArguments(parser, args))
         return *status;
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 2)
         return usageOf(args);
-    if (int(parser.isSet("json")) + int(parser.isSet("csv")) + int(parser.isSet("xlsx")) > 1)
-        return usageError("--json, --csv and --xlsx exclude each other");
+    if (const std::optional<int> status = checkReportOutputOptions(parser))
+        return *status;
     StatsOptions options;
-    bool ok = false;
-    options.top = parser.value("top").toInt(&ok);
-    if (!ok || options.top < 0 || options.top > 100000)
-        return usageError("--top takes a whole number from 0 to 100000");
-    if (!parsePercent(parser.value("percent"), options.percentHundredths))
-        return usageError("--percent takes a number above 0 and at most 100, with at most two decimals");
+    if (const std::optional<int> status = parseTopAndPercent(parser, options.top, options.percentHundredths))
+        return *status;
     const bool showId = parser.isSet("show-id");
 
     Disc disc(tx(positional.at(1)));
     if (!openDisc(disc))
         return kSetupError;
     TerminalProgress progress;
-    // The files are made before the register is counted: one that cannot be written is
-    // known at once.
     std::unique_ptr<TableWriter> writer;
-    if (parser.isSet("csv") || parser.isSet("xlsx")) {
-        const bool csv = parser.isSet("csv");
-        const std::filesystem::path out = pathArgument(parser.value(csv ? "csv" : "xlsx"));
-        try {
-            const OutputOptions output = outputOptions(parser, disc, &progress);
-            writer = csv ? createCsvWriter(out, statsTableNames(), output) : createXlsxWriter(out, output);
-        } catch (const OutputError &e) {
-            return outputFailure(e);
-        }
-    }
+    if (const std::optional<int> status =
+            openReportWriter(parser, statsTableNames(), {&disc}, progress, writer))
+        return *status;
     const HolderStats stats = computeHolderStats(disc, options, progress);
     if (stats.state != RegisterState::Present) {
         progress.end();
@@ -184,34 +159,19 @@ int runStats(const QStringList &args)
     // Tables of a register that lacks records are written and shown, and say so; the
     // status says it too.
     const Text missing = missingRecordsText(stats);
-    const auto finished = [&] {
-        if (missing.empty())
-            return int(kSuccess);
-        StderrMessages().show({MessageKind::Plain, u"psm " + registerName(psmDataSet()) + u"：" + missing});
-        return int(kSetupError);
-    };
-
-    if (writer) {
-        try {
-            writeStatsReport(report, *writer);
-        } catch (const OutputError &e) {
-            progress.end();
-            return outputFailure(e);
-        }
-        progress.end();
-        for (const auto &f : writer->files())
-            printLine("-> " + QString::fromStdString(f.string()));
-        return finished();
-    }
-    progress.end();
-    if (parser.isSet("json")) {
-        printLine(QString::fromUtf8(
-            QJsonDocument(statsJson(stats, report, disc.info(), showId)).toJson(QJsonDocument::Compact)));
-        return finished();
-    }
-    for (const Text &line : statsReportLines(report))
-        printTextLine(line);
-    return finished();
+    return putOutReport(
+        parser, report, writer.get(), progress,
+        [&] {
+            printLine(QString::fromUtf8(
+                QJsonDocument(statsJson(stats, report, disc.info(), showId)).toJson(QJsonDocument::Compact)));
+        },
+        [&] {
+            if (missing.empty())
+                return int(kSuccess);
+            StderrMessages().show(
+                {MessageKind::Plain, u"psm " + registerName(psmDataSet()) + u"：" + missing});
+            return int(kSetupError);
+        });
 }
 
 }  // namespace regdisc::cli

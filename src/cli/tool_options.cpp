@@ -1,5 +1,6 @@
 #include "cli/tool_options.h"
 #include "disc/data_folder.h"
+#include "output/output_formats.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -81,6 +82,16 @@ bool parsePercent(const QString &text, int &hundredths)
     const QString fraction = (m.captured(2) + QStringLiteral("00")).left(2);
     hundredths = m.captured(1).toInt() * 100 + fraction.toInt();
     return hundredths > 0 && hundredths <= 10000;
+}
+
+std::string outputExtensions(std::string_view separator, std::string_view last, std::string_view stem)
+{
+    return listWords(formatExtensions(allOutputFormats(), stem), separator, last);
+}
+
+std::string outputFileChoice(std::string_view stem)
+{
+    return std::string(stem) + outputExtensions("|", "|");
 }
 
 }  // namespace regdisc::cli

@@ -10,6 +10,8 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class QCommandLineParser;
@@ -45,5 +47,11 @@ int outputFailure(const OutputError &error);
 // --percent of stats and compare: a percentage above 0 and at most 100 with at most two
 // decimals, in hundredths; false when the text is none.
 bool parsePercent(const QString &text, int &hundredths);
+
+// Every output format's extension as the help and the messages list them, each after
+// `stem`: outputExtensions(", ", " or ") is ".csv, .xlsx or .sqlite".
+std::string outputExtensions(std::string_view separator, std::string_view last, std::string_view stem = {});
+// An output file of any format in a synopsis: "FILE.csv|.xlsx|.sqlite".
+std::string outputFileChoice(std::string_view stem);
 
 }  // namespace regdisc::cli

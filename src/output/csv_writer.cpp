@@ -133,7 +133,7 @@ private:
     {
         if (!many_)
             return path_;
-        return path_.parent_path() / (path_.stem().string() + "_" + name + ".csv");
+        return tableFilePath(path_, name, OutputFormat::Csv);
     }
 
     // The value in UTF-8, in double quotes when it holds a comma, a quote or a line break.

@@ -4,6 +4,7 @@
 
 #include "output/cell.h"
 #include "output/output_file.h"
+#include "output/output_formats.h"
 #include "platform/text.h"
 
 #include <cstdio>
@@ -46,17 +47,13 @@ public:
     virtual std::vector<std::filesystem::path> files() const = 0;
 };
 
-enum class OutputFormat { Csv, Xlsx, Sqlite };
-
-// The format a file name asks for by its extension (.csv, .xlsx, .sqlite or .db).
-std::optional<OutputFormat> outputFormatOf(const std::filesystem::path &path);
-
-// A writer of the format into `path`. Before it returns, the target is checked and its
-// temporary file created (OutputError: an input, an existing file that may not be replaced,
-// a folder that does not exist or cannot be written), so that an output that cannot be
-// written is known before the work starts. `tables` names the tables to come, in order:
-// CSV holds one table per file, and with more than one table, table T goes to
-// "<stem>_<T>.csv" beside `path`; those files appear together or not at all.
+// A writer of the format into `path`; every writer is made here (the reports' too), so
+// that a format added to the table of formats reaches every output. Before it returns, the target is checked
+// and its temporary file created (OutputError: an input, an existing file that may not be replaced, a folder
+// that does not exist or cannot be written), so that an output that cannot be written is known before the
+// work starts. `tables` names the tables to come, in order: a format that writes a file per table (CSV),
+// given more than one table, writes table T to tableFilePath(path, T); those files appear together or not at
+// all.
 std::unique_ptr<TableWriter> createTableWriter(OutputFormat format, const std::filesystem::path &path,
                                                const std::vector<std::string> &tables,
                                                const OutputOptions &options);

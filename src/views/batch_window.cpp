@@ -79,7 +79,9 @@ BatchWindow::BatchWindow(MainMenuWindow &menu) : ToolWindow(menu, "frm_batch", Q
     out_->setObjectName(QStringLiteral("tx_out"));
     auto *browseOut = new QPushButton(QStringLiteral("選擇…"), this);
     browseOut->setObjectName(QStringLiteral("cmd_out"));
-    form->addRow(QStringLiteral("結果檔 (.csv、.xlsx、.sqlite)"), fileRow(out_, browseOut, this));
+    form->addRow(QStringLiteral("結果檔 (") + outputExtensionList(allOutputFormats(), QStringLiteral("、")) +
+                     QLatin1Char(')'),
+                 fileRow(out_, browseOut, this));
     layout->addLayout(form);
 
     auto *runRow = new QHBoxLayout;
@@ -111,7 +113,7 @@ BatchWindow::BatchWindow(MainMenuWindow &menu) : ToolWindow(menu, "frm_batch", Q
     askOutputFile = [this] {
         return chooseFileToSave(this, QStringLiteral("結果存成"), out_->text(),
                                 QStringLiteral("批次查詢結果.xlsx"),
-                                QStringLiteral("Excel 活頁簿 (*.xlsx);;CSV (*.csv);;SQLite (*.sqlite)"));
+                                outputFileFilter(withFirst(allOutputFormats(), OutputFormat::Xlsx)));
     };
     connect(browseList, &QPushButton::clicked, this, &BatchWindow::chooseList);
     connect(browseOut, &QPushButton::clicked, this, &BatchWindow::chooseOutput);
@@ -157,7 +159,8 @@ void BatchWindow::run()
         return;
     }
     if (outText.isEmpty() || !format) {
-        setStatus(QStringLiteral("請以 .csv、.xlsx 或 .sqlite 為結果檔名。"));
+        setStatus(QStringLiteral("請以 ") + outputExtensionList(allOutputFormats(), QStringLiteral(" 或 ")) +
+                  QStringLiteral(" 為結果檔名。"));
         return;
     }
     const QString listText = list_->text().trimmed();

@@ -2,20 +2,16 @@
 
 #include "datasets/catalogue.h"
 #include "disc/data_folder.h"
-#include "output/output_file.h"
 
 #include "views/disc_identity.h"
 
-#include "views/tool_messages.h"
-
-#include "printing/document_renderer.h"
 #include "views/background_work.h"
 #include "views/compare_charts.h"
-#include "views/file_dialogs.h"
 #include "views/holder_window.h"
 #include "views/main_menu_window.h"
 #include "views/printer.h"
 #include "views/qt_text.h"
+#include "views/report_export.h"
 #include "views/report_tables.h"
 #include "views/screen_look.h"
 #include "views/stats_print.h"
@@ -24,7 +20,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
-#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QFrame>
@@ -57,15 +52,6 @@ QPushButton *button(const QString &text, const char *name, QWidget *parent)
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
     return b;
-}
-
-QLabel *notesLabel(const char *name, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
 }
 
 QChartView *chartView(const char *name, QWidget *parent)
@@ -161,7 +147,7 @@ CompareWindow::CompareWindow(MainMenuWindow &menu)
         const int side = fontMetrics().height() * 2;
         icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(side, side));
         row->addWidget(icon, 0, Qt::AlignTop);
-        warningText_ = notesLabel("lab_warning", warning_);
+        warningText_ = newNotesLabel("lab_warning", warning_);
         QFont bold = warningText_->font();
         bold.setBold(true);
         warningText_->setFont(bold);
@@ -183,11 +169,11 @@ CompareWindow::CompareWindow(MainMenuWindow &menu)
         auto *page = new QWidget(scroll);
         scroll->setWidget(page);
         auto *pageLayout = new QVBoxLayout(page);
-        summary_ = notesLabel("lab_summary", page);
+        summary_ = newNotesLabel("lab_summary", page);
         pageLayout->addWidget(summary_);
         movement_ = newReportTable("tbl_movement", page, true);
         pageLayout->addWidget(movement_);
-        notes_[0] = notesLabel("lab_movement_notes", page);
+        notes_[0] = newNotesLabel("lab_movement_notes", page);
         pageLayout->addWidget(notes_[0]);
         auto *chartLayout = new QHBoxLayout;
         charts_[0] = chartView("chart_movement_holders", page);
@@ -217,7 +203,7 @@ CompareWindow::CompareWindow(MainMenuWindow &menu)
         pageLayout->addWidget(lists_[list], 1);
         connect(lists_[list], &QTableWidget::cellDoubleClicked, this,
                 [this, list](int r, int c) { openHolder(list, r, c); });
-        notes_[1 + list] = notesLabel(noteNames[list], widget);
+        notes_[1 + list] = newNotesLabel(noteNames[list], widget);
         pageLayout->addWidget(notes_[1 + list]);
         tabs_->addTab(widget, tabNames[list]);
     }
@@ -233,7 +219,7 @@ CompareWindow::CompareWindow(MainMenuWindow &menu)
         auto *pageLayout = new QVBoxLayout(page);
         levels_ = newReportTable("tbl_distribution", page, true);
         pageLayout->addWidget(levels_);
-        notes_[4] = notesLabel("lab_distribution_notes", page);
+        notes_[4] = newNotesLabel("lab_distribution_notes", page);
         pageLayout->addWidget(notes_[4]);
         auto *chartLayout = new QHBoxLayout;
         charts_[2] = chartView("chart_levels_holders", page);
@@ -253,7 +239,7 @@ CompareWindow::CompareWindow(MainMenuWindow &menu)
         auto *pageLayout = new QVBoxLayout(page);
         structure_ = newReportTable("tbl_structure", page, true);
         pageLayout->addWidget(structure_);
-        notes_[5] = notesLabel("lab_structure_notes", page);
+        notes_[5] = newNotesLabel("lab_structure_notes", page);
         pageLayout->addWidget(notes_[5]);
         pageLayout->addStretch(1);
         tabs_->addTab(scroll, QStringLiteral("股東結構"));
@@ -262,7 +248,7 @@ CompareWindow::CompareWindow(MainMenuWindow &menu)
     tabs_->addTab(breakdowns_, QStringLiteral("縣市、年齡、國籍"));
     tabs_->setMinimumSize(fontMetrics().height() * 60, fontMetrics().height() * 14);
     layout->addWidget(tabs_, 1);
-    status_ = notesLabel("lab_status", this);
+    status_ = newNotesLabel("lab_status", this);
     status_->setText(QStringLiteral("選擇前一次過戶的光碟（舊光碟），按「比較」。"));
     layout->addWidget(status_);
 
@@ -270,8 +256,7 @@ CompareWindow::CompareWindow(MainMenuWindow &menu)
         b->setEnabled(false);
     useProgressBar(bar_);
     askExportFile = [this] {
-        return chooseFileToSave(this, QStringLiteral("匯出異動比較"), {}, QStringLiteral("異動比較.xlsx"),
-                                QStringLiteral("Excel 活頁簿 (*.xlsx);;CSV (*.csv)"));
+        return chooseReportFile(this, QStringLiteral("匯出異動比較"), QStringLiteral("異動比較.xlsx"));
     };
     connect(run_, &QPushButton::clicked, this, &CompareWindow::run);
     connect(print_, &QPushButton::clicked, this, [this] { print(false); });
@@ -490,25 +475,8 @@ void CompareWindow::print(bool toPdf)
         return;
     const StatsReport report = report_;
     const RegisterComparison comparison = comparison_;
-    // The movement's charts under the movement, the levels' under the distribution.
-    const auto chartsUnder = [report](size_t table) -> std::vector<CompareChart> {
-        if (report.tables[table].name == "movement")
-            return {CompareChart::MovementHolders, CompareChart::MovementShares};
-        if (report.tables[table].name == "distribution")
-            return {CompareChart::LevelHolders, CompareChart::LevelPercent};
-        return {};
-    };
-    const QString family = printFontFamily(QStringLiteral("細明體"));
     menu_.services().printer.printPages(
-        [&](QPagedPaintDevice &device) {
-            return paintReport(report,
-                               {[&](size_t table) { return static_cast<int>(chartsUnder(table).size()); },
-                                [&](size_t table, int k, QSize logical, qreal scale) {
-                                    return compareChartImage(chartsUnder(table)[static_cast<size_t>(k)],
-                                                             comparison, family, logical, scale);
-                                }},
-                               device);
-        },
+        [&](QPagedPaintDevice &device) { return paintCompareReport(report, comparison, device); },
         QStringLiteral("異動比較"), this, toPdf);
 }
 
@@ -516,50 +484,12 @@ void CompareWindow::exportTables()
 {
     if (!hasComparison_)
         return;
-    QString file;
-    {
-        const FocusReturn back(this);
-        file = askExportFile ? askExportFile() : QString();
-    }
-    if (file.isEmpty())
-        return;
-    const QByteArray utf8 = file.toUtf8();
-    const std::filesystem::path out(std::u8string(utf8.begin(), utf8.end()));
-    const std::optional<OutputFormat> format = outputFormatOf(out);
-    if (format != OutputFormat::Csv && format != OutputFormat::Xlsx) {
-        status_->setText(QStringLiteral("請以 .xlsx 或 .csv 為檔名。"));
-        return;
-    }
-    // The save dialog asked about the file named; CSV writes a file a table beside it.
-    if (format == OutputFormat::Csv) {
-        const QStringList existing = existingTableFiles(file, compareTableNames());
-        if (!existing.isEmpty() && !(askReplace ? askReplace(existing) : askReplaceFiles(this, existing))) {
-            status_->setText(QStringLiteral("沒有匯出：已有的檔案保持原樣。"));
-            return;
-        }
-    }
-    if (const QString obstacle = outputObstacle(file); !obstacle.isEmpty()) {
-        status_->setText(QStringLiteral("無法匯出：") + obstacle);
-        return;
-    }
-    try {
-        // The file was chosen in the save dialog, which asked before one that is there is
-        // replaced; it must not lie on either disc.
-        OutputOptions output;
-        output.replace = true;
-        output.inputs = discFolders(tx(older_->text()));
-        for (const std::filesystem::path &folder : discFolders(tx(newer_->text())))
-            output.inputs.push_back(folder);
-        auto writer = format == OutputFormat::Csv ? createCsvWriter(out, compareTableNames(), output)
-                                                  : createXlsxWriter(out, output);
-        writeStatsReport(report_, *writer);
-        QStringList files;
-        for (const auto &f : writer->files())
-            files << QDir::toNativeSeparators(QString::fromStdU16String(f.u16string()));
-        status_->setText(QStringLiteral("已匯出：") + files.join(QStringLiteral("、")));
-    } catch (const std::exception &e) {
-        status_->setText(outputFailure(file, QString::fromUtf8(e.what())));
-    }
+    std::vector<std::filesystem::path> inputs = discFolders(tx(older_->text()));
+    for (const std::filesystem::path &folder : discFolders(tx(newer_->text())))
+        inputs.push_back(folder);
+    if (const std::optional<QString> outcome =
+            exportReport(this, {report_, compareTableNames(), std::move(inputs), askExportFile, askReplace}))
+        status_->setText(*outcome);
 }
 
 }  // namespace regdisc

@@ -40,7 +40,10 @@ ExportWindow::ExportWindow(MainMenuWindow &menu) : ToolWindow(menu, "frm_export"
     layout->addWidget(registers_, 1);
 
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("存成 (.csv、.xlsx、.sqlite)"), this));
+    row->addWidget(new QLabel(QStringLiteral("存成 (") +
+                                  outputExtensionList(allOutputFormats(), QStringLiteral("、")) +
+                                  QLatin1Char(')'),
+                              this));
     out_ = new QLineEdit(this);
     out_->setObjectName(QStringLiteral("tx_out"));
     row->addWidget(out_, 1);
@@ -68,7 +71,7 @@ ExportWindow::ExportWindow(MainMenuWindow &menu) : ToolWindow(menu, "frm_export"
 
     askOutputFile = [this] {
         return chooseFileToSave(this, QStringLiteral("匯出為"), out_->text(), QStringLiteral("匯出.xlsx"),
-                                QStringLiteral("Excel 活頁簿 (*.xlsx);;CSV (*.csv);;SQLite (*.sqlite)"));
+                                outputFileFilter(withFirst(allOutputFormats(), OutputFormat::Xlsx)));
     };
     connect(browse, &QPushButton::clicked, this, &ExportWindow::chooseOutput);
     connect(run_, &QPushButton::clicked, this, &ExportWindow::run);
@@ -102,7 +105,9 @@ void ExportWindow::run()
         return;
     }
     if (outText.isEmpty() || !format) {
-        status_->setPlainText(QStringLiteral("請以 .csv、.xlsx 或 .sqlite 為檔名。"));
+        status_->setPlainText(QStringLiteral("請以 ") +
+                              outputExtensionList(allOutputFormats(), QStringLiteral(" 或 ")) +
+                              QStringLiteral(" 為檔名。"));
         return;
     }
     if (const QString obstacle = outputObstacle(outText); !obstacle.isEmpty()) {
@@ -118,7 +123,7 @@ void ExportWindow::run()
     for (const DataSetSpec *spec : dataSets)
         tables.emplace_back(spec->ext);
     try {
-        if (tables.size() == 1 || *format != OutputFormat::Csv)
+        if (tables.size() == 1 || !outputFormatInfo(*format).filePerTable)
             checkOutputTarget(out, output);
     } catch (const OutputError &e) {
         status_->setPlainText(QString::fromUtf8(e.what()) +

@@ -29,6 +29,8 @@
 #include <QStylePainter>
 #include <QTreeView>
 
+#include <filesystem>
+
 #include "views/window_placement.h"
 
 namespace regdisc {
@@ -114,13 +116,14 @@ QString chooseFileToSave(QWidget *owner, const QString &title, const QString &cu
     return file;
 }
 
-QStringList existingTableFiles(const QString &file, const std::vector<std::string> &tables)
+QStringList existingTableFiles(const QString &file, const std::vector<std::string> &tables,
+                               OutputFormat format)
 {
-    const QFileInfo target(file);
+    const QByteArray utf8 = file.toUtf8();
+    const std::filesystem::path target(std::u8string(utf8.begin(), utf8.end()));
     QStringList existing;
     for (const std::string &table : tables) {
-        const QString path = target.dir().filePath(target.completeBaseName() + QLatin1Char('_') +
-                                                   QString::fromStdString(table) + QStringLiteral(".csv"));
+        const QString path = QString::fromStdU16String(tableFilePath(target, table, format).u16string());
         if (QFileInfo::exists(path))
             existing << QDir::toNativeSeparators(path);
     }
@@ -135,6 +138,24 @@ bool askReplaceFiles(QWidget *owner, const QStringList &files)
                     QMessageBox::Yes | QMessageBox::No, owner);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+QString outputFileFilter(const std::vector<OutputFormat> &formats)
+{
+    QStringList filters;
+    for (OutputFormat f : formats) {
+        const OutputFormatInfo &info = outputFormatInfo(f);
+        filters << QString::fromUtf8(info.dialogCaption.data(),
+                                     static_cast<qsizetype>(info.dialogCaption.size())) +
+                       QStringLiteral(" (*") + QString::fromStdString(std::string(info.extension)) +
+                       QLatin1Char(')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+QString outputExtensionList(const std::vector<OutputFormat> &formats, const QString &last)
+{
+    return QString::fromStdString(listWords(formatExtensions(formats), "、", last.toStdString()));
 }
 
 }  // namespace regdisc

@@ -1,6 +1,8 @@
 // The windows' file dialogs: where they open and the folder they remember.
 #pragma once
 
+#include "output/output_formats.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -29,10 +31,19 @@ QString fileDialogStart(const QString &current, const QString &name);
 QString lastFileFolder();
 void rememberFileFolder(const QString &file);
 
-// The files a CSV export of several tables to `file` writes beside it ("<stem>_<table>.csv")
-// that are there already: the save dialog asked about `file` alone.
-QStringList existingTableFiles(const QString &file, const std::vector<std::string> &tables);
+// The files an export of several tables to `file` in a format that writes a file per table
+// (CSV) writes beside it ("<stem>_<table>.csv") that are there already: the save dialog
+// asked about `file` alone.
+QStringList existingTableFiles(const QString &file, const std::vector<std::string> &tables,
+                               OutputFormat format = OutputFormat::Csv);
 // Asks whether those files may be replaced.
 bool askReplaceFiles(QWidget *owner, const QStringList &files);
+
+// A save dialog's filter of the formats, the first its default:
+// "Excel 活頁簿 (*.xlsx);;CSV (*.csv)".
+QString outputFileFilter(const std::vector<OutputFormat> &formats);
+// The formats' extensions as the windows list them, `last` before the last:
+// ".csv、.xlsx 或 .sqlite" (or with "、" as `last`, ".csv、.xlsx、.sqlite").
+QString outputExtensionList(const std::vector<OutputFormat> &formats, const QString &last);
 
 }  // namespace regdisc

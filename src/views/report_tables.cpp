@@ -105,6 +105,15 @@ ReportTableView *newReportTable(const char *objectName, QWidget *parent, bool al
     return table;
 }
 
+QLabel *newNotesLabel(const char *objectName, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(objectName));
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
 void showReportTable(QTableWidget *table, QLabel *notes, const StatsTable &t)
 {
     table->clear();
@@ -155,10 +164,7 @@ BreakdownTab::BreakdownTab(QWidget *parent) : QWidget(parent)
         layout->addWidget(titles_[i]);
         tables_[i] = newReportTable(("tbl_" + name).c_str(), page);
         layout->addWidget(tables_[i], 1);
-        notes_[i] = new QLabel(page);
-        notes_[i]->setObjectName(QString::fromStdString("lab_" + name + "_notes"));
-        notes_[i]->setWordWrap(true);
-        notes_[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        notes_[i] = newNotesLabel(("lab_" + name + "_notes").c_str(), page);
         layout->addWidget(notes_[i]);
         tabs_->addTab(page, QString::fromUtf8(kBreakdownTabs[i]));
     }

@@ -50,6 +50,10 @@ void showReportTable(QTableWidget *table, QLabel *notes, const StatsTable &t);
 // A report table named `objectName` (see ReportTableView).
 ReportTableView *newReportTable(const char *objectName, QWidget *parent, bool allRows = false);
 
+// A label of a table's rules or of how a run went, named `objectName`: it wraps its
+// lines, and the clerk can select and copy its text.
+QLabel *newNotesLabel(const char *objectName, QWidget *parent);
+
 // The breakdowns on tabs of their own (縣市, 年齡, 國籍), each with its title, its table
 // over the page's whole width and its rules: tbl_county, tbl_age, tbl_nationality and
 // their lab_…_title, lab_…_notes.

@@ -1,6 +1,7 @@
 #include "views/stats_print.h"
 
 #include "printing/document_renderer.h"
+#include "views/compare_charts.h"
 #include "views/qt_text.h"
 #include "views/stats_charts.h"
 
@@ -156,6 +157,26 @@ bool paintStatsReport(const StatsReport &report, const HolderStats &stats, QPage
              return statsChartImage(charts[table][static_cast<size_t>(k)], stats, family, logical, scale);
          }},
         device);
+}
+
+bool paintCompareReport(const StatsReport &report, const RegisterComparison &comparison,
+                        QPagedPaintDevice &device)
+{
+    const auto chartsUnder = [&report](size_t table) -> std::vector<CompareChart> {
+        if (report.tables[table].name == "movement")
+            return {CompareChart::MovementHolders, CompareChart::MovementShares};
+        if (report.tables[table].name == "distribution")
+            return {CompareChart::LevelHolders, CompareChart::LevelPercent};
+        return {};
+    };
+    const QString family = printFontFamily(QStringLiteral("細明體"));
+    return paintReport(report,
+                       {[&](size_t table) { return static_cast<int>(chartsUnder(table).size()); },
+                        [&](size_t table, int k, QSize logical, qreal scale) {
+                            return compareChartImage(chartsUnder(table)[static_cast<size_t>(k)], comparison,
+                                                     family, logical, scale);
+                        }},
+                       device);
 }
 
 bool paintReport(const StatsReport &report, const ReportCharts &charts, QPagedPaintDevice &device)

@@ -1,7 +1,9 @@
-// The holder statistics on paper: the title and what the data check found, then each table
-// with the rules under it and its charts, page after page.
+// The reports on paper (the holder statistics, the comparison of two discs): the title and
+// what the data check found, then each table with the rules under it and its charts, page
+// after page.
 #pragma once
 
+#include "tools/compare_report.h"
 #include "tools/stats_report.h"
 
 #include <QImage>
@@ -26,5 +28,9 @@ bool paintReport(const StatsReport &report, const ReportCharts &charts, QPagedPa
 // Paints the report from the top of the first page; false when the device cannot be
 // painted on.
 bool paintStatsReport(const StatsReport &report, const HolderStats &stats, QPagedPaintDevice &device);
+// The same for the comparison: the movement's charts under the movement, the levels' under
+// the distribution.
+bool paintCompareReport(const StatsReport &report, const RegisterComparison &comparison,
+                        QPagedPaintDevice &device);
 
 }  // namespace regdisc

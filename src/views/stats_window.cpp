@@ -2,10 +2,10 @@
 #include "disc/data_folder.h"
 
 #include "views/background_work.h"
-#include "views/file_dialogs.h"
 #include "views/main_menu_window.h"
 #include "views/printer.h"
 #include "views/qt_text.h"
+#include "views/report_export.h"
 #include "views/report_tables.h"
 #include "views/screen_look.h"
 #include "views/stats_charts.h"
@@ -16,7 +16,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
-#include <QDir>
 #include <QDoubleSpinBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -186,8 +185,7 @@ void StatsWindow::addTablePage(int page, const QString &title, const char *table
     pageLayout->setContentsMargins(line / 3, line / 3, line / 3, line / 3);
     pageLayout->setSpacing(line / 3);
     // The distribution and the structure show every row; the principal holders scroll.
-    tables_[page] = new ReportTableView(page != kPrincipalPage, content);
-    tables_[page]->setObjectName(QString::fromLatin1(tableName));
+    tables_[page] = newReportTable(tableName, content, page != kPrincipalPage);
     std::vector<QWidget *> views;
     for (const auto &[chart, name] : charts) {
         charts_[chart] = new QChartView(content);
@@ -200,10 +198,7 @@ void StatsWindow::addTablePage(int page, const QString &title, const char *table
     pageLayout->addWidget(pages_[page], 1);
     scrolls_[page] = scroll;
     scroll->installEventFilter(this);
-    notes_[page] = new QLabel(content);
-    notes_[page]->setObjectName(QString::fromLatin1(notesName));
-    notes_[page]->setWordWrap(true);
-    notes_[page]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    notes_[page] = newNotesLabel(notesName, content);
     pageLayout->addWidget(notes_[page]);
     scroll->setWidget(content);
     tabs_->addTab(scroll, title);
@@ -227,8 +222,7 @@ void StatsWindow::connectActions()
         b->setEnabled(false);
     useProgressBar(bar_);
     askExportFile = [this] {
-        return chooseFileToSave(this, QStringLiteral("匯出統計表"), {}, QStringLiteral("股權統計.xlsx"),
-                                QStringLiteral("Excel 活頁簿 (*.xlsx);;CSV (*.csv)"));
+        return chooseReportFile(this, QStringLiteral("匯出統計表"), QStringLiteral("股權統計.xlsx"));
     };
     connect(run_, &QPushButton::clicked, this, &StatsWindow::run);
     connect(print_, &QPushButton::clicked, this, [this] { print(false); });
@@ -318,7 +312,7 @@ void StatsWindow::showReport()
         lines << qs(line);
     summary_->setText(lines.join('\n'));
     for (size_t i = 0; i < 3 && i < report_.tables.size(); ++i)
-        showTable(tables_[i], notes_[i], report_.tables[i]);
+        showReportTable(tables_[i], notes_[i], report_.tables[i]);
     for (int c = 0; c < 3; ++c)
         setChart(charts_[c], c);
     breakdowns_->show(report_);
@@ -388,11 +382,6 @@ void StatsWindow::growToContents()
     move(moved.topLeft());
 }
 
-void StatsWindow::showTable(ReportTableView *table, QLabel *notes, const StatsTable &t)
-{
-    showReportTable(table, notes, t);
-}
-
 void StatsWindow::setChart(QChartView *view, int which)
 {
     if (!view)
@@ -417,48 +406,10 @@ void StatsWindow::exportTables()
 {
     if (!hasStats_)
         return;
-    QString file;
-    {
-        const FocusReturn back(this);
-        file = askExportFile ? askExportFile() : QString();
-    }
-    if (file.isEmpty())
-        return;
-    const QByteArray utf8 = file.toUtf8();
-    const std::filesystem::path out(std::u8string(utf8.begin(), utf8.end()));
-    const std::optional<OutputFormat> format = outputFormatOf(out);
-    if (format != OutputFormat::Csv && format != OutputFormat::Xlsx) {
-        status_->setText(QStringLiteral("請以 .xlsx 或 .csv 為檔名。"));
-        return;
-    }
-    // The save dialog asked about the file named; CSV writes a file a table beside it.
-    if (format == OutputFormat::Csv) {
-        const QStringList existing = existingTableFiles(file, statsTableNames());
-        if (!existing.isEmpty() && !(askReplace ? askReplace(existing) : askReplaceFiles(this, existing))) {
-            status_->setText(QStringLiteral("沒有匯出：已有的檔案保持原樣。"));
-            return;
-        }
-    }
-    if (const QString obstacle = outputObstacle(file); !obstacle.isEmpty()) {
-        status_->setText(QStringLiteral("無法匯出：") + obstacle);
-        return;
-    }
-    try {
-        // The file was chosen in the save dialog, which asked before one that is there is
-        // replaced; it must not lie on the disc.
-        OutputOptions output;
-        output.replace = true;
-        output.inputs = discFolders(menu_.model().folderText());
-        auto writer = format == OutputFormat::Csv ? createCsvWriter(out, statsTableNames(), output)
-                                                  : createXlsxWriter(out, output);
-        writeStatsReport(report_, *writer);
-        QStringList files;
-        for (const auto &f : writer->files())
-            files << QDir::toNativeSeparators(QString::fromStdU16String(f.u16string()));
-        status_->setText(QStringLiteral("已匯出：") + files.join(QStringLiteral("、")));
-    } catch (const std::exception &e) {
-        status_->setText(outputFailure(file, QString::fromUtf8(e.what())));
-    }
+    if (const std::optional<QString> outcome =
+            exportReport(this, {report_, statsTableNames(), discFolders(menu_.model().folderText()),
+                                askExportFile, askReplace}))
+        status_->setText(*outcome);
 }
 
 }  // namespace regdisc

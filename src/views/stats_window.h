@@ -71,7 +71,6 @@ private:
     void connectActions();
 
     void showReport();
-    void showTable(ReportTableView *table, QLabel *notes, const StatsTable &t);
     void setChart(QChartView *view, int which);
     void growToContents();
     void fitPage(int page, int width);

@@ -103,6 +103,53 @@ private slots:
         QCOMPARE(bytesOf(out), QByteArray("the clerk's own\n"));
     }
 
+    // The export and batch windows offer every output format: in their labels, their save
+    // dialogs' filters (the workbook first) and the message for a name of none of them.
+    void windowsOfferEveryFormat()
+    {
+        QTemporaryDir dir;
+        test::writeHolderDisc(dir.path().toStdString());
+        const QString list = dir.filePath("名單.csv");
+        writeBytes(list, "統一編號\r\nA123456789\r\n");
+        Menu menu(dir.path());
+        auto *exportWindow = qobject_cast<ExportWindow *>(chooseTool(menu, "act_export", "frm_export"));
+        auto *batchWindow = qobject_cast<BatchWindow *>(chooseTool(menu, "act_batch", "frm_batch"));
+        QVERIFY(exportWindow && batchWindow);
+        QStringList filters;
+        QTimer answer;
+        answer.setInterval(20);
+        connect(&answer, &QTimer::timeout, [&] {
+            if (auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                filters << files->nameFilters().join(";;");
+                QMetaObject::invokeMethod(files, "reject", Qt::QueuedConnection);
+            }
+        });
+        answer.start();
+        click(child<QPushButton>(exportWindow, "cmd_out"));
+        click(child<QPushButton>(batchWindow, "cmd_out"));
+        answer.stop();
+        const QString all = "Excel 活頁簿 (*.xlsx);;CSV (*.csv);;SQLite (*.sqlite)";
+        QCOMPARE(filters, QStringList({all, all}));
+
+        QStringList labels;
+        for (QWidget *window : {static_cast<QWidget *>(exportWindow), static_cast<QWidget *>(batchWindow)})
+            for (const QLabel *label : window->findChildren<QLabel *>())
+                if (label->text().contains(".sqlite"))
+                    labels << label->text();
+        QCOMPARE(labels, QStringList({"存成 (.csv、.xlsx、.sqlite)", "結果檔 (.csv、.xlsx、.sqlite)"}));
+
+        child<QLineEdit>(exportWindow, "tx_out")->setText(dir.filePath("匯出.txt"));
+        click(child<QPushButton>(exportWindow, "cmd_run"));
+        QCOMPARE(child<QPlainTextEdit>(exportWindow, "tx_summary")->toPlainText(),
+                 QString("請以 .csv、.xlsx 或 .sqlite 為檔名。"));
+        child<QLineEdit>(batchWindow, "tx_list")->setText(list);
+        child<QLineEdit>(batchWindow, "tx_out")->setText(dir.filePath("結果.ods"));
+        click(child<QPushButton>(batchWindow, "cmd_run"));
+        QCOMPARE(child<QLabel>(batchWindow, "lab_status")->text(),
+                 QString("請以 .csv、.xlsx 或 .sqlite 為結果檔名。"));
+        QVERIFY(!QFile::exists(dir.filePath("匯出.txt")) && !QFile::exists(dir.filePath("結果.ods")));
+    }
+
     // The result box naming the list, even through a link, is refused; the list stays.
     void batchNeverWritesOverItsList()
     {

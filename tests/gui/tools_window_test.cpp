@@ -11,6 +11,7 @@
 #include "views/query_screen_window.h"
 #include "views/stats_window.h"
 
+#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -26,6 +28,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace regdisc;
@@ -335,6 +338,25 @@ private slots:
         click(child<QPushButton>(window, "cmd_print"));
         QCOMPARE(menu.desktop.printDialogs.offers, 1);
         QVERIFY(QFile::exists(pdf));
+
+        // 匯出… offers the report formats, the workbook first, and refuses a name of another.
+        QString filters;
+        QTimer answer;
+        answer.setInterval(20);
+        connect(&answer, &QTimer::timeout, [&] {
+            if (auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                filters = files->nameFilters().join(";;");
+                QMetaObject::invokeMethod(files, "reject", Qt::QueuedConnection);
+            }
+        });
+        answer.start();
+        QVERIFY(window->askExportFile().isEmpty());
+        answer.stop();
+        QCOMPARE(filters, QString("Excel 活頁簿 (*.xlsx);;CSV (*.csv)"));
+        window->askExportFile = [&] { return dir.filePath("統計.sqlite"); };
+        click(child<QPushButton>(window, "cmd_export"));
+        QCOMPARE(child<QLabel>(window, "lab_status")->text(), QString("請以 .xlsx 或 .csv 為檔名。"));
+        QVERIFY(!QFile::exists(dir.filePath("統計.sqlite")));
 
         // 匯出… writes the workbook the clerk names.
         const QString xlsx = dir.filePath("統計.xlsx");
