@@ -60,12 +60,33 @@ std::string_view RecordSource::readRun(std::int64_t first, std::int64_t count, s
     return buffer;
 }
 
+namespace {
+
+// The position of the last zero byte, or npos: memchr's scan, a word at a time, from zero to
+// zero (a run read from a file has none, or few).
+size_t lastZero(std::string_view bytes)
+{
+    size_t last = std::string_view::npos;
+    const char *at = bytes.data();
+    const char *const end = bytes.data() + bytes.size();
+    while (at < end) {
+        const void *zero = std::memchr(at, 0, static_cast<size_t>(end - at));
+        if (!zero)
+            break;
+        last = static_cast<size_t>(static_cast<const char *>(zero) - bytes.data());
+        at = static_cast<const char *>(zero) + 1;
+    }
+    return last;
+}
+
+}  // namespace
+
 std::string_view RecordReads::records(std::int64_t first, std::int64_t count)
 {
     const std::string_view bytes = source_.readRun(first, count, lent_, buffer_);
     // A record with a zero byte may lie where a file cut short was filled with zeros: the
     // furthest of them is what confirm() checks, as for records read one by one.
-    const size_t zero = lent_.empty() ? std::string_view::npos : bytes.rfind('\0');
+    const size_t zero = lent_.empty() ? std::string_view::npos : lastZero(bytes);
     if (zero != std::string_view::npos) {
         const auto length = static_cast<std::uint64_t>(source_.recordLength());
         const auto recordEnd = (static_cast<std::uint64_t>(first - 1) + zero / length + 1) * length;
