@@ -8,8 +8,8 @@
 #   bash scripts/fuzz.sh --test                  each target for its short fixed number of runs
 #                                                on the checked-in seeds (the test command)
 #
-# Targets: disc_info listing record_text lookup tools two_discs (fuzz/fuzz_TARGET.cpp; tools
-# and two_discs start from the lookup target's seeds).
+# Targets: disc_info listing record_text lookup tools two_discs skip_index (fuzz/fuzz_TARGET.cpp;
+# tools, two_discs and skip_index start from the lookup target's seeds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -36,13 +36,13 @@ fi
 seconds=${1:-60}
 shift || true
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then targets=(disc_info listing record_text lookup tools two_discs); fi
+if [ ${#targets[@]} -eq 0 ]; then targets=(disc_info listing record_text lookup tools two_discs skip_index); fi
 mkdir -p build-fuzz/artifacts
 for target in "${targets[@]}"; do
   corpus=build-fuzz/corpus/$target
   mkdir -p "$corpus"
   seeds=fuzz/corpus/$target
-  if [ "$target" = tools ] || [ "$target" = two_discs ]; then seeds=fuzz/corpus/lookup; fi
+  if [ "$target" = tools ] || [ "$target" = two_discs ] || [ "$target" = skip_index ]; then seeds=fuzz/corpus/lookup; fi
   echo "== $target: $seconds s"
   ./build-fuzz/fuzz/fuzz_"$target" -timeout=10 -rss_limit_mb=2048 -max_total_time="$seconds" \
     -print_final_stats=1 -artifact_prefix=build-fuzz/artifacts/"$target"- "$corpus" "$seeds"

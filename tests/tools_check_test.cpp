@@ -3,6 +3,7 @@
 #include "tools_support.h"
 
 #include "tools/disc_check.h"
+#include "writer/sample_disc.h"
 
 #include <gtest/gtest.h>
 
@@ -310,4 +311,24 @@ TEST(DiscCheck, RandomDamageNeverCrashesOrHangs)
         const DiscCheck c = check(dir.path());
         EXPECT_EQ(c.registers.size(), 14u) << seed;
     }
+}
+
+TEST(DiscCheck, ALargeDataFileReadInRangesCountsEveryDefectOnce)
+{
+    // A DataFile of 10,000 records is read in ranges side by side: what each finds is one
+    // count with the first record numbers of all, whichever range found them.
+    TempDir dir;
+    SampleOptions options;
+    options.records = 10000;
+    writeSampleDisc(dir.path(), options);
+    const auto data = dir.path() / "stk" / "X001.psm";  // the sample disc's baseName is X001
+    for (const std::int64_t record : {100, 9000, 9001})
+        patchFile(data, static_cast<std::uint64_t>(record - 1) * kData + 11, "\x81\x20");
+    const RegisterCheck psm = psmOf(check(dir.path()));
+    const auto undecodable = std::find_if(psm.defects.begin(), psm.defects.end(), [](const DefectCount &d) {
+        return d.defect == DefectClass::Undecodable;
+    });
+    ASSERT_NE(undecodable, psm.defects.end());
+    EXPECT_EQ(undecodable->count, 3);
+    EXPECT_EQ(undecodable->first, (std::vector<std::int64_t>{100, 9000, 9001}));
 }
