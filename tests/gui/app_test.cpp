@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QProcess>
 
+#include <cctype>
+
 using namespace regdisc;
 using namespace regdisc::guitest;
 
@@ -77,16 +79,26 @@ private slots:
         }
     }
 
-    // The shipped application reads no environment variable of its own: the program holds
-    // no name of one (such as the old screenshot variable REGDISC_SCREENSHOT_DIR), so none
-    // can take pictures or end the run.
+    // The shipped application reads one environment variable of its own, the documented
+    // folder of its cache (REGDISC_CACHE_DIR); the program holds no name of another (such
+    // as the old screenshot variable REGDISC_SCREENSHOT_DIR), so none can take pictures or
+    // end the run.
     void noScreenshotTourInTheApplication()
     {
         QFile program(QStringLiteral(REGDISC_APP));
         QVERIFY(program.open(QIODevice::ReadOnly));
         const QByteArray bytes = program.readAll();
         QVERIFY(bytes.size() > 100000);
-        QVERIFY(!bytes.contains("REGDISC_"));
+        QStringList names;
+        for (qsizetype at = bytes.indexOf("REGDISC_"); at >= 0; at = bytes.indexOf("REGDISC_", at + 1)) {
+            qsizetype end = at + 8;
+            while (end < bytes.size() &&
+                   (std::isupper(static_cast<unsigned char>(bytes[end])) || bytes[end] == '_'))
+                ++end;
+            names << QString::fromLatin1(bytes.mid(at, end - at));
+        }
+        names.removeDuplicates();
+        QCOMPARE(names, QStringList{"REGDISC_CACHE_DIR"});
         QVERIFY(!bytes.contains("SCREENSHOT"));
     }
 
