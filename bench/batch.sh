@@ -2,9 +2,11 @@
 # A long list looked up against SQLite's join: K ID numbers drawn from the holder register
 # of a sample disc of N records (the disc and its SQLite copy of bench/run.sh, written once),
 # then, R times interleaved, `regdisc-cli batch` of the list in the holder register (from
-# 20,000 inputs on it walks by a skip index, whose build is part of its time) against SQLite
-# joining the same list to its indexed table, both writing the matching records to CSV.
-# Prints the medians and their ratio (regdisc / SQLite: below 1 regdisc is faster).
+# 20,000 inputs on it walks by a skip index) against SQLite joining the same list to its
+# indexed table, both writing the matching records to CSV. regdisc runs twice each time with
+# its cache folder in the work folder (REGDISC_CACHE_DIR): first with the folder emptied, so
+# that it builds its skip index and keeps it there, then again, reading the kept index.
+# Prints the medians and their ratios (regdisc / SQLite: below 1 regdisc is faster).
 #
 #   bash bench/batch.sh [--records N] [--inputs K] [--repetitions R] [--workdir DIR]
 #
@@ -51,18 +53,25 @@ SQL
 
 timed() { /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >/dev/null 2>&1 || true; read -r wall kb <"$work/time.txt"; }
 
+cache=$work/cache
+export REGDISC_CACHE_DIR=$cache
 echo "== batch of $inputs IDs in $records records against SQLite's join, warm page cache, $repetitions times (load $(cut -d' ' -f1 /proc/loadavg))"
 "$cli" batch "$disc" "$list" --registers psm --out "$work/batch.csv" --force >/dev/null 2>&1 || true
 sqlite3 "$db" <"$sql" >/dev/null
-ours=() theirs=()
+building=() kept=() theirs=()
 for i in $(seq "$repetitions"); do
+  rm -rf "$cache"
   timed "$cli" batch "$disc" "$list" --registers psm --out "$work/batch.csv" --force
-  ours+=("$wall")
+  building+=("$wall")
+  timed "$cli" batch "$disc" "$list" --registers psm --out "$work/batch.csv" --force
+  kept+=("$wall")
   timed sqlite3 "$db" -init /dev/null <"$sql"
   theirs+=("$wall")
-  echo "  run $i: regdisc ${ours[-1]} s, SQLite ${theirs[-1]} s"
+  echo "  run $i: regdisc building ${building[-1]} s, kept ${kept[-1]} s, SQLite ${theirs[-1]} s"
 done
-o=$(printf '%s\n' "${ours[@]}" | median)
+b=$(printf '%s\n' "${building[@]}" | median)
+k=$(printf '%s\n' "${kept[@]}" | median)
 t=$(printf '%s\n' "${theirs[@]}" | median)
-printf '  median: regdisc %.2f s, SQLite %.2f s, ratio %.2fx; rows %d / %d\n' "$o" "$t" "$(awk "BEGIN {print $o / $t}")" \
-  "$(($(wc -l <"$work/batch.csv") - 1))" "$(($(wc -l <"$work/join.csv") - 1))"
+printf '  median: regdisc building %.2f s (%.2fx), kept %.2f s (%.2fx), SQLite %.2f s; rows %d / %d; load %s\n' \
+  "$b" "$(awk "BEGIN {print $b / $t}")" "$k" "$(awk "BEGIN {print $k / $t}")" "$t" \
+  "$(($(wc -l <"$work/batch.csv") - 1))" "$(($(wc -l <"$work/join.csv") - 1))" "$(cut -d' ' -f1 /proc/loadavg)"

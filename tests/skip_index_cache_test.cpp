@@ -148,21 +148,9 @@ SkipIndexCache::Report runWithCache(const fs::path &folder, const fs::path &cach
 const std::vector<int> kAllKinds{1, 2, 3};
 const std::vector<int> kNone{};
 
-// Holders sharing a few IDs, accounts and names, so that chains hold long runs of equal keys;
-// `shift` makes another disc of the same size whose records lie in another order.
 std::vector<Text> holders(int shift = 0)
 {
-    static const char *names[] = {"王大明", "王小明", "陳美玲", "林志豪", "歐陽小明", "張三"};
-    std::vector<Text> records;
-    for (int n = 0; n < 240; ++n) {
-        const int i = (n * 7 + shift) % 240;
-        records.push_back(
-            makeRecord(psmDataSet(), {{"account", std::to_string(10000000000LL + (i % 97) * 31)},
-                                      {"id", "A" + std::to_string(100000000 + (i % 13) * 7)},
-                                      {"name", names[i % 6]},
-                                      {"shares", std::to_string(i)}}));
-    }
-    return records;
+    return sharedKeyHolders(shift);
 }
 
 const IndexOptions kSmallSections{.sectionSize = 7, .blockSize = 5, .topEntries = 100};

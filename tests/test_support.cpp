@@ -88,6 +88,21 @@ std::filesystem::path dataSetFile(const std::filesystem::path &folder, const Dat
     return folder / "stk" / ("T01." + ext);
 }
 
+std::vector<Text> sharedKeyHolders(int shift)
+{
+    static const char *names[] = {"王大明", "王小明", "陳美玲", "林志豪", "歐陽小明", "張三"};
+    std::vector<Text> records;
+    for (int n = 0; n < 240; ++n) {
+        const int i = (n * 7 + shift) % 240;
+        records.push_back(
+            makeRecord(psmDataSet(), {{"account", std::to_string(10000000000LL + (i % 97) * 31)},
+                                      {"id", "A" + std::to_string(100000000 + (i % 13) * 7)},
+                                      {"name", names[i % 6]},
+                                      {"shares", std::to_string(i)}}));
+    }
+    return records;
+}
+
 void patchFile(const std::filesystem::path &path, std::uint64_t offset, std::string_view bytes)
 {
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);

@@ -63,6 +63,11 @@ void writeTestDisc(const std::filesystem::path &folder, const std::vector<DataSe
 std::filesystem::path dataSetFile(const std::filesystem::path &folder, const DataSetSpec &spec,
                                   std::string_view which);
 
+// psm holders, 240 records sharing a few IDs (13), accounts and names, so that chains hold
+// long runs of equal keys; `shift` makes another disc of the same size whose records lie in
+// another order.
+std::vector<Text> sharedKeyHolders(int shift = 0);
+
 // Overwrites bytes of a file at an offset.
 void patchFile(const std::filesystem::path &path, std::uint64_t offset, std::string_view bytes);
 

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/tool_options.h"
 
+#include "platform/cache_folder.h"
 #include "tools/batch.h"
 #include "workbook/list_workbook.h"
 
@@ -40,6 +41,8 @@ int runBatch(const QStringList &args)
     if (parser.isSet("by") && !parseKeyClass(parser.value("by").toStdString(), options.keyClass))
         return usageError("--by takes id, account or name");
     options.prefix = parser.isSet("prefix");
+    // A long list's skip index is kept in the user's cache folder for the next batch.
+    options.cacheFolder = userCacheFolder();
     QString error;
     if (!parseRegisters(parser.values("registers"), options.dataSets, error))
         return usageError(error);

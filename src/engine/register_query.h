@@ -93,6 +93,8 @@ public:
     const std::shared_ptr<const SkipIndex> &skipIndex() const { return walk_.skipIndex(); }
     // The DetailEntries of the register's index: what a skip index's build reads.
     std::int64_t entries() const { return walk_.files().detail->recordCount(); }
+    // The register's open files.
+    const DataSetFiles &files() const { return walk_.files(); }
     // Lookups between the two compare the skip index's file identity once at each end instead
     // of once each; false from endSkipRun(): the file changed, look the run up again.
     void beginSkipRun() { walk_.beginSkipRun(); }

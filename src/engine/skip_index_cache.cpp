@@ -72,12 +72,13 @@ bool SkipIndexCache::keeps(const DataSetFiles &files) const
 std::filesystem::path SkipIndexCache::fileOf(const DataSetFiles &files, int kind) const
 {
     // Named after where the index files lie: a file rewritten in place has the same cache
-    // file, which is then built again over the stale one.
+    // file, which is then built again over the stale one. Indexes of two spacings are two
+    // files: a batch's and a screen's do not write over each other's.
     const SourceIdentity top = files.top->identity(), detail = files.detail->identity();
     const std::uint64_t place[] = {top.device, top.number, detail.device, detail.number};
-    char name[64];
+    char name[80];
     std::snprintf(
-        name, sizeof name, "-%d-%016llx.skip", kind,
+        name, sizeof name, "-%d-every%d-%016llx.skip", kind, spacing_,
         static_cast<unsigned long long>(contentHash({reinterpret_cast<const char *>(place), sizeof place})));
     return folder_ / (dataSet_ + name);
 }

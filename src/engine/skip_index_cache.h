@@ -3,17 +3,15 @@
 // its section or building the index first.
 //
 // A cache file is good only for the files it was built from. Its name comes from the index
-// files' device and number; inside, it holds what it was built from: both index files'
-// identity (device, number, size, modification and change time in nanoseconds), a checksum
-// of the TopIndexFile's records its sections come from (the KeyKind's top record and
-// blocks), the data set, the KeyKind's layout and comparison (and the
-// collator's version for names) and the format's version. What is read of it is checked
-// before it is trusted: its header and the header's checksum, every one of those against
-// the files as they are now, its sizes against its own size, and each section read against
-// its own checksum (of its numbers, its points and their keys). Anything that differs and
-// it is not used: the index is built from the files again and written anew (under a
-// temporary name, renamed into place). A cache folder that cannot be written only means
-// that the next run builds again.
+// files' device and number and the index's spacing; inside, it holds what it was built from: both index
+// files' identity (device, number, size, modification and change time in nanoseconds), a checksum of the
+// TopIndexFile's records its sections come from (the KeyKind's top record and blocks), the data set, the
+// KeyKind's layout and comparison (and the collator's version for names) and the format's version. What is
+// read of it is checked before it is trusted: its header and the header's checksum, every one of those
+// against the files as they are now, its sizes against its own size, and each section read against its own
+// checksum (of its numbers, its points and their keys). Anything that differs and it is not used: the index
+// is built from the files again and written anew (under a temporary name, renamed into place). A cache folder
+// that cannot be written only means that the next run builds again.
 #pragma once
 
 #include "engine/skip_index.h"

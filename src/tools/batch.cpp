@@ -1,6 +1,7 @@
 #include "tools/batch.h"
 
 #include "datasets/catalogue.h"
+#include "engine/skip_index_cache.h"
 #include "platform/codepage.h"
 #include "platform/cores.h"
 #include "platform/paths.h"
@@ -682,8 +683,19 @@ BatchSummary runBatch(const Disc &disc, const std::vector<Text> &inputs, const B
                 kinds.push_back(k->number);
             progress.begin(u"建立索引 " + registerName(reg->spec()), 0);
             // 取消 stops the build as it stops the lookups.
-            reg->query().buildSkipIndex(kinds, options.skipSpacing,
-                                        [&progress] { return progress.cancelled(); });
+            const auto stopped = [&progress] { return progress.cancelled(); };
+            if (options.cacheFolder) {
+                // Read from the cache folder where a file there describes the register's
+                // files as they are now, built (and kept there) otherwise.
+                const SkipIndexCache cache(*options.cacheFolder, std::string(reg->spec().ext),
+                                           options.cacheFromEntries, options.skipSpacing);
+                RegisterQuery &query = reg->query();
+                if (std::shared_ptr<const SkipIndex> skip =
+                        cache.skipIndex(query.profile(), query.files(), kinds, stopped))
+                    query.setSkipIndex(std::move(skip));
+            } else {
+                reg->query().buildSkipIndex(kinds, options.skipSpacing, stopped);
+            }
             stepOrStop(progress, 0);
         }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "disc/opened_disc.h"
+#include "engine/skip_index_cache.h"
 #include "output/table_writer.h"
 #include "platform/progress.h"
 #include "tools/holder_search.h"
@@ -72,6 +73,11 @@ struct BatchOptions {
     // at most this many DetailEntries, which a long list pays for in memory (at spacing 4,
     // 32 bytes an entry of the register over 4).
     int skipSpacing = 4;
+    // Where the skip index is kept between runs (SkipIndexCache): a later batch of the same
+    // disc reads it instead of building it again; nothing: built every run, kept nowhere. A
+    // register of fewer DetailEntries than cacheFromEntries is built every run all the same.
+    std::optional<std::filesystem::path> cacheFolder = std::nullopt;
+    std::int64_t cacheFromEntries = SkipIndexCache::kFromEntries;
     // From this many inputs on the list is looked up on `threads` threads at once (0: one a
     // core, at most four), each with the registers opened for itself and a chunk of inputs
     // at a time; the rows are written in the list's order all the same.

@@ -1,7 +1,11 @@
 #include "tools/holder_search.h"
 
+#include "datasets/catalogue.h"
 #include "engine/display_rules.h"
 #include "tools/columns.h"
+
+#include <map>
+#include <optional>
 
 namespace regdisc {
 
@@ -25,6 +29,21 @@ Text partyKey(const DataSetSpec &spec, TextView record, const KeyKindSpec &found
             if (const FieldSpec *f = sourceField(spec, k))
                 return Text(trimEnd(textOf(*f, record)));
     return {};
+}
+
+// The shape of a data set's records, worked out once for every data set of the catalogue
+// (a long list checks one for each match) and for another only when asked.
+const RecordShape &shapeOf(const DataSetSpec &spec, std::optional<RecordShape> &other)
+{
+    static const std::map<const DataSetSpec *, RecordShape> shapes = [] {
+        std::map<const DataSetSpec *, RecordShape> out;
+        for (const DataSetSpec *s : allDataSets())
+            out.emplace(s, RecordShape(s->fields, s->dataN));
+        return out;
+    }();
+    if (const auto it = shapes.find(&spec); it != shapes.end())
+        return it->second;
+    return other.emplace(spec.fields, spec.dataN);
 }
 
 HolderMatch matchOf(const DataSetSpec &spec, const KeyCursor &cursor, const DiscInfo &info)
@@ -58,7 +77,8 @@ HolderMatch matchOf(const DataSetSpec &spec, const KeyCursor &cursor, const Disc
             m.dates.push_back(std::move(v));
         }
     }
-    m.followsLayout = RecordShape(spec.fields, spec.dataN).follows(cursor.recordBytes());
+    std::optional<RecordShape> other;
+    m.followsLayout = shapeOf(spec, other).follows(cursor.recordBytes());
     return m;
 }
 
