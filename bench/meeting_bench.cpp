@@ -64,7 +64,7 @@ std::vector<Text> spreadAccounts(const Disc &disc, int count)
     std::unique_ptr<Register> reg = disc.openRegister(psmDataSet());
     if (reg->state() != RegisterState::Present)
         throw std::runtime_error("no holder register");
-    const std::int64_t records = reg->query().entries();
+    const std::int64_t records = reg->query().entryCount();
     const FieldSpec &account = fieldOf(psmDataSet().fields, FieldMeaning::Account);
     std::vector<Text> accounts;
     for (int i = 0; i < count; ++i) {

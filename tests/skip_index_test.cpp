@@ -328,7 +328,7 @@ TEST(SkipIndex, BuiltInTheBackgroundForAnOpenScreen)
     RecordedMessages messages;
     MainMenuModel menu(messages, dir.text());
     ASSERT_TRUE(menu.checkDataFolder(menu.folderText()));
-    std::unique_ptr<QueryScreenModel> screen = menu.openDataSet(psmDataSet(), true);
+    std::unique_ptr<QueryScreenModel> screen = menu.openDataSet(psmDataSet(), SkipIndexBuild::InBackground);
     ASSERT_TRUE(screen);
     ASSERT_TRUE(screen->waitForSkipIndex(std::chrono::seconds(60)));
     OpenScreen walking(dir.path(), psmDataSet());
@@ -342,10 +342,10 @@ TEST(SkipIndex, BuiltInTheBackgroundForAnOpenScreen)
         EXPECT_EQ(screen->nextEnabled(), walking.screen->nextEnabled()) << id;
     }
     // A screen closed while its build runs stops it and closes at once.
-    std::unique_ptr<QueryScreenModel> other = menu.openDataSet(psmDataSet(), true);
+    std::unique_ptr<QueryScreenModel> other = menu.openDataSet(psmDataSet(), SkipIndexBuild::InBackground);
     EXPECT_FALSE(other);  // its button is disabled while the first screen is open
     screen->close();
-    screen = menu.openDataSet(psmDataSet(), true);
+    screen = menu.openDataSet(psmDataSet(), SkipIndexBuild::InBackground);
     ASSERT_TRUE(screen);
     screen->close();
 }

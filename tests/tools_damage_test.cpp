@@ -8,6 +8,7 @@
 #include "tools/export.h"
 #include "tools/holder_search.h"
 #include "tools/holder_stats.h"
+#include "tools/record_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -318,6 +319,39 @@ TEST(OversizedFile, IsRefusedBeforeItIsRead)
     const HolderStats stats = computeHolderStats(disc, {}, progress);
     EXPECT_EQ(stats.state, RegisterState::Unreadable);
     EXPECT_EQ(u8(stats.message), "資料檔有 4,294,967,306 筆，超過索引所能指向的 9,999,999 筆");
+}
+
+// A file cut short while a scan reads it ends the scan as unreadable, having visited only
+// records read whole: never a shorter file that looks complete, never the zeros that fill
+// the rest of a cut page. Records of 2 MiB, cut while record 2 is visited: in record 3 (the
+// pages after the cut are gone), and 100 bytes before the end of record 4 (its last page
+// stays, the rest of it zeros).
+TEST(FileCutShort, UnderAScanEndsItUnreadableAfterTheRecordsReadWhole)
+{
+    constexpr std::uint64_t kMiB = 1u << 20, kLength = 2 * kMiB;
+    for (const std::uint64_t cut : {5 * kMiB + 100, 8 * kMiB - 100}) {
+        TempDir dir;
+        const std::filesystem::path path = dir.path() / "records";
+        {
+            std::ofstream out(path, std::ios::binary);
+            for (char fill = 'a'; fill < 'g'; ++fill)
+                out << std::string(kLength, fill);
+        }
+        std::int64_t visited = 0;
+        NoProgress progress;
+        const ScanResult scan = scanRecords(
+            path, static_cast<int>(kLength), 100, progress, [&](std::int64_t n, std::string_view bytes) {
+                ++visited;
+                EXPECT_EQ(n, visited);
+                EXPECT_EQ(bytes, std::string(kLength, static_cast<char>('a' + n - 1))) << cut << " " << n;
+                if (n == 2)
+                    std::filesystem::resize_file(path, cut);
+            });
+        EXPECT_FALSE(scan.opened) << cut;
+        EXPECT_EQ(scan.records, visited) << cut;
+        EXPECT_GE(visited, 2) << cut;
+        EXPECT_LE(visited, 3) << cut;
+    }
 }
 
 TEST(DamagedEntry, WhereAWalkStopsOnAMalformedEntryTheRegisterIsUnreadableNotWithoutMatch)

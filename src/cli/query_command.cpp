@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 
 #include "datasets/catalogue.h"
+#include "engine/lookup_profile.h"
 #include "engine/skip_index_cache.h"
 #include "platform/cache_folder.h"
 #include "screens/main_menu_model.h"
@@ -96,7 +97,7 @@ int runQuery(const QStringList &args)
     if (!spec)
         return usageError("unknown data set: " + positional.at(2));
     const QString key = parser.value("key");
-    if (key.size() > QueryScreenModel::kInputMaxLength)
+    if (key.size() > kInputMaxLength)
         return usageError("--key takes at most 12 characters");
     if (parser.isSet("next") && parser.isSet("all"))
         return usageError("--next and --all exclude each other");

@@ -21,15 +21,6 @@ namespace regdisc {
 
 inline constexpr int kEntriesPerIndexRecord = 100;
 
-// The greatest number a pointer of `width` digits can hold; it is also ChainEnd.
-constexpr std::int64_t largestPointer(int width)
-{
-    std::int64_t n = 1;
-    for (int i = 0; i < width; ++i)
-        n *= 10;
-    return n - 1;
-}
-
 // The DataFile records an index of this profile can name: the record number in a
 // DetailEntry has the pointer width's digits.
 inline std::int64_t addressableRecords(const LookupProfile &profile)

@@ -8,7 +8,7 @@
 namespace regdisc {
 
 IndexWalk::IndexWalk(const LookupProfile &profile, DataSetFiles files)
-    : profile_(profile), files_(files), entries_(profile_)
+    : profile_(profile), files_(files), entryLayout_(profile_)
 {
 }
 
@@ -18,7 +18,8 @@ void IndexWalk::step(const KeyKindSpec &kind, std::int64_t n, ChainGuard &guard,
     if (const std::optional<ChainDamage> damage = stepOnto(n, files_.detail->recordCount(), guard))
         throw ChainDamaged(*damage);
     recordText(detail.record(n), profile_.detailN, entry);
-    if (previous && keyGoesDown(kind.lookup, entries_.key(*previous, kind), entries_.key(entry, kind)))
+    if (previous &&
+        keyGoesDown(kind.lookup, entryLayout_.key(*previous, kind), entryLayout_.key(entry, kind)))
         throw ChainDamaged(ChainDamage::KeysGoDown);
 }
 
@@ -61,7 +62,7 @@ void IndexWalk::toKey(const KeyKindSpec &kind, TextView query, ChainPosition &po
             recordText(detail.record(point->entry), profile_.detailN, position.heldEntry);
             position.heldNo = point->entry;
             position.chain = point->guard();
-            position.chainNext = entries_.next(position.heldEntry, kind);
+            position.chainNext = entryLayout_.next(position.heldEntry, kind);
             walk.entryRead = true;
             first = false;
             if (position.chainNext == profile_.chainEnd()) {
@@ -75,12 +76,13 @@ void IndexWalk::toKey(const KeyKindSpec &kind, TextView query, ChainPosition &po
         step(kind, position.chainNext, position.chain, detail, first ? nullptr : &position.heldEntry, entry_);
         // An entry of the same key as the one before compares with the input as that one
         // did: less, or the walk would have ended there.
-        const bool sameKey = !first && entries_.key(entry_, kind) == entries_.key(position.heldEntry, kind);
+        const bool sameKey =
+            !first && entryLayout_.key(entry_, kind) == entryLayout_.key(position.heldEntry, kind);
         std::swap(position.heldEntry, entry_);
         position.heldNo = position.chainNext;
         walk.entryRead = true;
-        position.chainNext = entries_.next(position.heldEntry, kind);
-        if (sameKey || inputGreater(kind.lookup, query, entries_.key(position.heldEntry, kind))) {
+        position.chainNext = entryLayout_.next(position.heldEntry, kind);
+        if (sameKey || inputGreater(kind.lookup, query, entryLayout_.key(position.heldEntry, kind))) {
             // The chain ended before a key not less than the input: nothing matches.
             if (position.chainNext == profile_.chainEnd()) {
                 walk.end = End::ChainEnded;

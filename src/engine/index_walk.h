@@ -67,7 +67,8 @@ public:
     void step(const KeyKindSpec &kind, std::int64_t n, ChainGuard &guard, RecordReads &detail,
               const Text *previous, Text &entry) const;
 
-    const DetailEntryLayout &entries() const { return entries_; }
+    // How a DetailEntry of these files is laid out.
+    const DetailEntryLayout &entryLayout() const { return entryLayout_; }
 
     // A skip index of these files: walks begin at its entries where it still describes the
     // files; nothing else changes.
@@ -109,7 +110,7 @@ private:
 
     LookupProfile profile_;
     DataSetFiles files_;
-    DetailEntryLayout entries_;
+    DetailEntryLayout entryLayout_;
     // The top and block records scanned before, by KeyKind and record number, kept with
     // their bytes: one read again with the same bytes is known in order without decoding
     // it or comparing its keys again, one changed on disk is checked anew. At most

@@ -64,7 +64,7 @@ LookupOutcome KeyedLookup::runQuery()
         walk_.toKey(*kind, query, state_, index, detail, walk);
         matched = walk.end == IndexWalk::End::Reached && prefixMatches(kind->lookup, *kind, state_.heldEntry);
         if (matched)
-            readMatch(walk_.entries().recordNo(state_.heldEntry), state_.chainNext, data, detail);
+            readMatch(walk_.entryLayout().recordNo(state_.heldEntry), state_.chainNext, data, detail);
         detail.confirm();
         data.confirm();
     } catch (const RecordReadError &) {
@@ -141,8 +141,8 @@ LookupOutcome KeyedLookup::nextMatch()
         const DataSetFiles &files = walk_.files();
         RecordReads data(*files.data);
         RecordReads detail(*files.detail);
-        readMatch(walk_.entries().recordNo(state_.heldEntry), walk_.entries().next(state_.heldEntry, kind),
-                  data, detail);
+        readMatch(walk_.entryLayout().recordNo(state_.heldEntry),
+                  walk_.entryLayout().next(state_.heldEntry, kind), data, detail);
         data.confirm();
         detail.confirm();
     } catch (const RecordReadError &) {

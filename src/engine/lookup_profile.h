@@ -10,6 +10,9 @@
 
 namespace regdisc {
 
+// The characters a query screen's input box holds: 查詢 looks up no more of what is typed.
+inline constexpr int kInputMaxLength = 12;
+
 // How two keys are compared. Binary: character code order, letter case and blanks count.
 // Text: the Traditional Chinese collation, ignoring letter case and width.
 enum class Comparison { Binary, Text };
@@ -39,6 +42,15 @@ struct KeyKindSpec {
     std::u16string_view party = {};  // two-party data sets: whose key it is (u"出質人"); empty elsewhere
 };
 
+// The greatest number a pointer of `width` digits can hold (all nines); it is also ChainEnd.
+constexpr std::int64_t largestPointer(int width)
+{
+    std::int64_t n = 1;
+    for (int i = 0; i < width; ++i)
+        n *= 10;
+    return n - 1;
+}
+
 struct LookupProfile {
     int pointerWidth = 6;  // 7 in the holder register, 6 elsewhere
     int detailN = 0;  // characters of a DetailEntry read
@@ -51,7 +63,8 @@ struct LookupProfile {
     std::span<const FieldSpec> fields;  // the DataFile record's fields
 
     const KeyKindSpec &keyKind(int number) const { return keyKinds[static_cast<size_t>(number - 1)]; }
-    std::int64_t chainEnd() const { return pointerWidth == 7 ? 9999999 : 999999; }
+    // The next-pointer that ends a chain: all nines.
+    std::int64_t chainEnd() const { return largestPointer(pointerWidth); }
     std::u16string emptyMarker() const { return std::u16string(static_cast<size_t>(pointerWidth), u'0'); }
 };
 

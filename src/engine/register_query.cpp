@@ -8,13 +8,6 @@
 
 namespace regdisc {
 
-namespace {
-
-// The screen's input box holds at most 12 characters.
-constexpr size_t kInputMaxLength = 12;
-
-}  // namespace
-
 RegisterQuery::RegisterQuery(const LookupProfile &profile, DataSetFiles files) : walk_(profile, files) {}
 
 KeyCursor RegisterQuery::find(int keyKind, TextView input, KeyMatch match)
@@ -46,8 +39,8 @@ KeyCursor::KeyCursor(IndexWalk &walk, const KeyKindSpec &kind, TextView input, K
     : walk_(walk), kind_(kind), input_(kind.inputCase == InputCase::Upper ? toUpper(input) : Text(input)),
       match_(match)
 {
-    typed_ = input_.substr(
-        0, std::min({static_cast<size_t>(std::max(kind.keyWidth, 0)), kInputMaxLength, input_.size()}));
+    typed_ = input_.substr(0, std::min({static_cast<size_t>(std::max(kind.keyWidth, 0)),
+                                        static_cast<size_t>(kInputMaxLength), input_.size()}));
     for (const FieldSpec &f : walk.profile().fields)
         if (f.pos == kind.sourcePos && f.width >= kind.keyWidth) {
             source_ = &f;
@@ -82,7 +75,7 @@ bool KeyCursor::nextCandidate(RecordReads &top, RecordReads &detail)
     }
     // 次筆: the entry after the one held, when it begins with the typed text as the
     // look-ahead compares.
-    const std::int64_t next = walk_.entries().next(position_.heldEntry, kind_);
+    const std::int64_t next = walk_.entryLayout().next(position_.heldEntry, kind_);
     if (next == profile.chainEnd())
         return false;
     Text entry;
@@ -98,7 +91,7 @@ bool KeyCursor::nextCandidate(RecordReads &top, RecordReads &detail)
 // so the register is unreadable rather than without a match.
 void KeyCursor::requireWellFormed() const
 {
-    if (!walk_.entries().numbersWellFormed(position_.heldEntry, kind_))
+    if (!walk_.entryLayout().numbersWellFormed(position_.heldEntry, kind_))
         throw ChainDamaged(ChainDamage::NumbersNotDigits);
 }
 
@@ -128,7 +121,7 @@ KeyCursor::Step KeyCursor::next()
             }
             // Each DetailEntry of a chain names a record of its own: a record met again means
             // the chain came back round.
-            recordNo_ = walk_.entries().recordNo(position_.heldEntry);
+            recordNo_ = walk_.entryLayout().recordNo(position_.heldEntry);
             if (!given_.insert(recordNo_).second)
                 throw ChainDamaged(ChainDamage::RecordNamedTwice);
             const std::string_view bytes = data.record(recordNo_);

@@ -91,8 +91,8 @@ public:
                         const std::function<bool()> &stopped = {});
     void setSkipIndex(std::shared_ptr<const SkipIndex> skip) { walk_.setSkipIndex(std::move(skip)); }
     const std::shared_ptr<const SkipIndex> &skipIndex() const { return walk_.skipIndex(); }
-    // The DetailEntries of the register's index: what a skip index's build reads.
-    std::int64_t entries() const { return walk_.files().detail->recordCount(); }
+    // The number of DetailEntries in the register's index: what a skip index's build reads.
+    std::int64_t entryCount() const { return walk_.files().detail->recordCount(); }
     // The register's open files.
     const DataSetFiles &files() const { return walk_.files(); }
     // Lookups between the two compare the skip index's file identity once at each end instead

@@ -137,7 +137,7 @@ bool RegisterVotes::total(std::int64_t &units, std::int64_t &records, Progress &
     }
     const DataSetSpec &spec = register_->spec();
     const FieldSpec &shares = fieldOf(spec.fields, FieldMeaning::Shares);
-    const std::int64_t named = register_->query().entries();
+    const std::int64_t named = register_->query().entryCount();
     std::int64_t sum = 0, bad = 0, firstBad = 0;
     // Where a record's bytes hold its fields as laid out, the shares field's digits are
     // read at their byte offset (every double-byte character before them two bytes); any
@@ -206,7 +206,7 @@ bool RegisterVotes::holders(std::vector<MailHolder> &out, const std::vector<Text
     const FieldSpec &postcode = fieldOf(spec.fields, FieldMeaning::Postcode);
     const FieldSpec &address = fieldOf(spec.fields, FieldMeaning::MailingAddress);
     const std::set<Text> chosen = only ? std::set<Text>(only->begin(), only->end()) : std::set<Text>();
-    const std::int64_t named = register_->query().entries();
+    const std::int64_t named = register_->query().entryCount();
     std::int64_t bad = 0, firstBad = 0;
     Text record;
     progress.begin(u"股東名冊", named);

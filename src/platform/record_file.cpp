@@ -84,6 +84,19 @@ void RecordFile::readAhead()
         ::madvise(const_cast<char *>(mapping_.data()), mapping_.size(), MADV_WILLNEED);
 }
 
+// A file read once from its start to its end is read by pread, in the large runs the pass
+// asks for: the mapping spares scattered reads a system call each, but a pass through it
+// would keep every page it read in the process, a whole register's worth.
+void RecordFile::readInOrder()
+{
+    if (fd_ < 0)
+        return;
+    if (!mapping_.empty())
+        ::munmap(const_cast<char *>(mapping_.data()), mapping_.size());
+    mapping_ = {};
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
 SourceIdentity RecordFile::identity() const
 {
     struct stat info {};
@@ -146,6 +159,8 @@ bool RecordFile::isOpen() const
 }
 
 void RecordFile::readAhead() {}
+
+void RecordFile::readInOrder() {}
 
 SourceIdentity RecordFile::identity() const
 {

@@ -26,6 +26,7 @@ public:
     bool isOpen() const override;
     SourceIdentity identity() const override;
     void readAhead() override;
+    void readInOrder() override;
 
 protected:
     std::size_t fetch(std::uint64_t offset, char *buffer, std::size_t length) override;

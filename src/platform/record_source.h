@@ -72,6 +72,11 @@ public:
     // Asks for the whole source to be read ahead, in order, into the page cache: one pass
     // over the medium instead of reads scattered over it. Returns at once.
     virtual void readAhead() {}
+    // Tells the source that it is about to be read once from its start to its end, in large
+    // runs: a file then lends no bytes (its reads are preads, which keep nothing in the
+    // process) and asks the medium to read ahead of them. Called before any RecordReads of
+    // the source is made.
+    virtual void readInOrder() {}
 
 protected:
     // Called by an opening: the size and record length the reads are checked against.

@@ -85,7 +85,8 @@ bool MainMenuModel::buttonEnabled(std::string_view button) const
     return it == disabled_.end() || !it->second;
 }
 
-std::unique_ptr<QueryScreenModel> MainMenuModel::openDataSet(const DataSetSpec &spec, bool skipIndex)
+std::unique_ptr<QueryScreenModel> MainMenuModel::openDataSet(const DataSetSpec &spec,
+                                                             SkipIndexBuild skipIndex)
 {
     // A disabled button does nothing: its screen is open and owns the slots.
     if (!buttonEnabled(spec.button))
@@ -106,7 +107,7 @@ std::unique_ptr<QueryScreenModel> MainMenuModel::openDataSet(const DataSetSpec &
         spec, DataSetFiles{&slot(spec.top.slot), &slot(spec.detail.slot), &slot(spec.data.slot)}, discInfo_,
         messages_, [this, button] { disabled_[button] = false; });
     screen->load();
-    if (skipIndex)
+    if (skipIndex == SkipIndexBuild::InBackground)
         screen->buildSkipIndexInBackground(std::make_unique<BackgroundSkipIndex>(
             spec.lookupProfile(), openPath(folder_, topIndexPathText(folder_, discInfo_, spec)),
             openPath(folder_, detailIndexPathText(folder_, discInfo_, spec)),

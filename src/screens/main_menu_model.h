@@ -18,6 +18,10 @@
 
 namespace regdisc {
 
+// Whether a query screen opened from the menu builds its skip index: not at all, or on a
+// thread of its own while the screen is already in use.
+enum class SkipIndexBuild { None, InBackground };
+
 class MainMenuModel {
 public:
     static constexpr int kSlotCount = 47;  // file slots 1..46
@@ -48,9 +52,10 @@ public:
     // A data-set button: re-reads the disc information, opens the three files in the
     // row's slots, disables the button and gives the screen (already loaded); nothing
     // when a message ended the opening.
-    // With `skipIndex`, the screen's skip index is built in the background (the desktop
-    // does; a one-shot query walks as it is).
-    std::unique_ptr<QueryScreenModel> openDataSet(const DataSetSpec &spec, bool skipIndex = false);
+    // The screen's skip index is built in the background when asked (the desktop does; a
+    // one-shot query walks as it is).
+    std::unique_ptr<QueryScreenModel> openDataSet(const DataSetSpec &spec,
+                                                  SkipIndexBuild skipIndex = SkipIndexBuild::None);
     // A count-listing button.
     std::unique_ptr<ListingModel> openListing(const ListingSpec &spec);
 

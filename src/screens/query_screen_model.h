@@ -22,8 +22,6 @@ namespace regdisc {
 
 class QueryScreenModel : private LookupScreen {
 public:
-    static constexpr int kInputMaxLength = 12;
-
     // The three files are the data set's open slots; `onClose` gives the menu button back.
     QueryScreenModel(const DataSetSpec &spec, DataSetFiles files, const DiscInfo &discInfo,
                      MessageSink &messages, std::function<void()> onClose);

@@ -635,7 +635,7 @@ Queries queriesOf(const Registers &registers)
 
 bool skipIndexPays(const BatchOptions &options, std::size_t inputs, Register &reg)
 {
-    const auto entries = static_cast<double>(reg.query().entries());
+    const auto entries = static_cast<double>(reg.query().entryCount());
     return inputs >= options.skipIndexFrom ||
            (entries > 0 && static_cast<double>(inputs) * entries * entries >= options.skipIndexWorth);
 }

@@ -286,17 +286,14 @@ RegisterCount countRegister(const Disc &disc, Progress &progress)
         if (first.size() < kExamples)
             first.push_back(recordNo);
     };
-    // Only the characters up to the last field counted are decoded: the bytes that hold
-    // them in a record laid out as designed, or the whole record, as the screens decode
-    // it, when those bytes do not give them cleanly.
+    // Only the characters up to the last field counted are decoded: the first characters of
+    // the record as the screens decode it whole, filled with blanks where it holds fewer.
     int charsRead = 0;
     for (const FieldSpec *f : {&accountField, &idField, &sharesField, &totalField, &birthField, &typeField,
                                &postcodeField, &nationalityField})
         charsRead = std::max(charsRead, f->pos + f->width - 1);
-    size_t bytesRead = static_cast<size_t>(charsRead);
-    for (const FieldSpec &f : spec.fields)
-        if (f.doubleByte && f.pos <= charsRead)
-            bytesRead += static_cast<size_t>(f.width);
+    const auto counted = static_cast<size_t>(std::min(charsRead, spec.dataN));
+    Text record;
     const auto undecodable = [](TextView text) {
         return std::find(text.begin(), text.end(), u'\uFFFD') != text.end();
     };
@@ -355,12 +352,10 @@ RegisterCount countRegister(const Disc &disc, Progress &progress)
                 example(stats.firstDamaged, recordNo);
                 return;
             }
-            Text record = decodeCp950(bytes.substr(0, std::min(bytes.size(), bytesRead)));
-            if (record.size() < static_cast<size_t>(charsRead) || undecodable(record)) {
-                record = recordText(bytes, spec.dataN);
-                if (undecodable(TextView(record).substr(0, static_cast<size_t>(charsRead))))
-                    ++stats.undecodableRecords;
-            }
+            decodeCp950Prefix(bytes, counted, record);
+            record.resize(counted, u' ');
+            if (undecodable(record))
+                ++stats.undecodableRecords;
             const Quantity shares = quantityOfText(fieldView(record, sharesField), Rule::WholeNumber, {});
             const Quantity stored = quantityOfText(fieldView(record, totalField), Rule::WholeNumber, {});
             if (!shares.wellFormed || !stored.wellFormed) {

@@ -2,31 +2,17 @@
 
 #include "engine/display_rules.h"
 #include "engine/index_layout.h"
+#include "platform/record_file.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <memory>
 #include <system_error>
-#include <vector>
 
 namespace regdisc {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File openForReading(const std::filesystem::path &path)
-{
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return nullptr;
-    return File(std::fopen(path.string().c_str(), "rb"));
-}
-
-constexpr size_t kBlockBytes = 4u << 20;
+// Records are read in runs of a few megabytes, or the whole file when it is smaller.
+constexpr std::int64_t kRunBytes = 4 << 20;
 
 }  // namespace
 
@@ -49,49 +35,38 @@ ScanResult scanRecords(const std::filesystem::path &path, int recordLength, std:
                        Progress &progress, const std::function<void(std::int64_t, std::string_view)> &visit)
 {
     ScanResult result;
-    File file = openForReading(path);
-    if (!file || recordLength <= 0)
+    RecordFile file;
+    if (recordLength <= 0 || !file.open(path, recordLength))
         return result;
     result.opened = true;
-    std::error_code error;
-    const std::uint64_t size = std::filesystem::file_size(path, error);
     const auto length = static_cast<size_t>(recordLength);
-    const auto wholeRecords = error ? std::int64_t{0} : static_cast<std::int64_t>(size / length);
-    if (wholeRecords > maxRecords) {
-        // Only what an index can name is read; the rest is counted from the size.
-        result.beyond = wholeRecords - maxRecords;
-        result.trailingBytes = size % length;
-    }
-    progress.begin({}, std::min(wholeRecords, maxRecords));
+    const std::int64_t whole = file.recordCount();
+    // Only what an index can name is read; the rest is counted from the size.
+    const std::int64_t wanted = std::min(whole, maxRecords);
+    result.beyond = whole - wanted;
+    result.trailingBytes = file.sizeBytes() % length;
+    progress.begin({}, wanted);
 
-    // Blocks of a few megabytes, or the whole file when it is smaller.
-    const size_t perBlock = static_cast<size_t>(
-        std::clamp<std::int64_t>(std::min<std::int64_t>(wholeRecords, maxRecords) + 1, 1,
-                                 static_cast<std::int64_t>(std::max<size_t>(1, kBlockBytes / length))));
-    std::vector<char> block(perBlock * length);
-    size_t carried = 0;  // bytes of an incomplete record kept from the last read
-    std::int64_t recordNo = 0;
-    for (;;) {
-        // The bytes still wanted: up to the end of record maxRecords.
-        const auto left = static_cast<std::uint64_t>(maxRecords - recordNo) * length - carried;
-        const size_t want = static_cast<size_t>(std::min<std::uint64_t>(block.size() - carried, left));
-        const size_t got = want == 0 ? 0 : std::fread(block.data() + carried, 1, want, file.get());
-        const size_t have = carried + got;
-        const size_t whole = have / length;
-        for (size_t i = 0; i < whole; ++i)
-            visit(++recordNo, std::string_view(block.data() + i * length, length));
-        carried = have - whole * length;
-        if (carried > 0 && whole > 0)
-            std::copy(block.data() + whole * length, block.data() + have, block.data());
-        stepOrStop(progress, recordNo);
-        if (got == 0 || std::ferror(file.get()))
-            break;
-    }
-    if (std::ferror(file.get()))
+    // The records are read as the lookups read them (RecordReads), one run after another:
+    // a record is visited only once its run is known to be the file's own bytes, so that a
+    // file cut short under the scan ends it as unreadable after the records read whole.
+    file.readInOrder();
+    RecordReads reads(file);
+    const std::int64_t perRun = std::max<std::int64_t>(1, kRunBytes / recordLength);
+    try {
+        for (std::int64_t first = 1; first <= wanted;) {
+            const std::int64_t run = std::min(perRun, wanted - first + 1);
+            const std::string_view bytes = reads.records(first, run);
+            reads.confirm();
+            for (std::int64_t i = 0; i < run; ++i)
+                visit(first + i, bytes.substr(static_cast<size_t>(i) * length, length));
+            first += run;
+            result.records = first - 1;
+            stepOrStop(progress, result.records);
+        }
+    } catch (const RecordReadError &) {
         result.opened = false;
-    result.records = recordNo;
-    if (result.beyond == 0)
-        result.trailingBytes = carried;
+    }
     return result;
 }
 

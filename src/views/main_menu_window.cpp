@@ -215,7 +215,7 @@ void MainMenuWindow::openDataSet(const DataSetSpec &spec)
 {
     std::unique_ptr<QueryScreenModel> model;
     // The screen walks by a skip index once one is built beside it.
-    guarded([&] { model = menu_.openDataSet(spec, true); });
+    guarded([&] { model = menu_.openDataSet(spec, SkipIndexBuild::InBackground); });
     refresh();
     if (!model)
         return;

@@ -1,5 +1,6 @@
 #include "views/query_screen_window.h"
 
+#include "engine/lookup_profile.h"
 #include "views/printer.h"
 #include "views/qt_text.h"
 #include "views/screen_look.h"
@@ -177,8 +178,8 @@ QWidget *QueryScreenWindow::buildQueryArea(QWidget *parent)
     auto *inputLabel = captionLabel(u"查詢資料", "Label2", area);
     input_ = new QLineEdit(area);
     input_->setObjectName(QStringLiteral("tx_i_01"));
-    input_->setMaxLength(QueryScreenModel::kInputMaxLength);
-    input_->setMinimumWidth(OutputLine(0).widthForColumns(2 * QueryScreenModel::kInputMaxLength));
+    input_->setMaxLength(kInputMaxLength);
+    input_->setMinimumWidth(OutputLine(0).widthForColumns(2 * kInputMaxLength));
     input_->installEventFilter(this);
     conditions->addWidget(comboLabel, 0, 0);
     conditions->addWidget(combo_, 0, 1);
