@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::uint8_t caption = in.byte();
     const std::uint8_t presses = in.byte();  // low bits: 次筆 presses; high bits: history steps
     const std::uint8_t cut = in.byte();  // a file cut short under the screen
-    const Text input = decodeCp950(in.bytes(in.byte() % 25)).substr(0, QueryScreenModel::kInputMaxLength);
+    const Text input = decodeCp950(in.bytes(in.byte() % 25)).substr(0, kInputMaxLength);
 
     Disc disc{spec, {}, {}, {}, {}, {}};
     disc.top.openView(in.piece(), spec.top.length);
